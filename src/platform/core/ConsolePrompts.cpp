@@ -1,0 +1,50 @@
+#include "platform/core/ConsolePrompts.h"
+
+#include <cstdio>
+
+namespace {
+void say(const QString& a, const QString& b)
+{
+    std::fprintf(stderr, "%s%s%s\n", qPrintable(a), b.isEmpty() ? "" : ": ", qPrintable(b));
+}
+} // namespace
+
+void ConsolePrompts::ShowNotice(const QString& instruction, const QString& content)
+{
+    say(instruction, content);
+}
+
+void ConsolePrompts::ShowError(const QString& text)
+{
+    say(QStringLiteral("error"), text);
+}
+
+bool ConsolePrompts::AskYesNo(const QString& caption, const QString& text)
+{
+    say(caption, text + QStringLiteral(" [answered No]"));
+    return false;
+}
+
+void ConsolePrompts::ShowInformation(const QString& caption, const QString& text)
+{
+    say(caption, text);
+}
+
+std::optional<QString> ConsolePrompts::InputBox(const QString& caption, const QString& prompt,
+                                                const QString& initial)
+{
+    say(caption, prompt);
+    return initial;
+}
+
+std::optional<QString> ConsolePrompts::ChooseFolder(const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+int ConsolePrompts::ScriptMessageBox(const QString& prompt, int buttons, const QString& title)
+{
+    say(title, prompt);
+    const int kind = buttons & 0x7;
+    return (kind == 3 || kind == 4) ? 7 : 1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The one way operations talk to the user. The program implements it with
+// dialogs; tests use ScriptedPrompts; the command-line tool writes to the
+// terminal.
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    // The program's own message: modal, title "Velmora", a bold instruction,
+    // the content under it and one OK button.
+    virtual void ShowNotice(const QString& instruction, const QString& content) = 0;
+
+    // The platform's error box for an error that ends the action in progress.
+    virtual void ShowError(const QString& text) = 0;
+
+    // A Yes/No confirmation; true for Yes.
+    virtual bool AskYesNo(const QString& caption, const QString& text) = 0;
+
+    // An information box with one OK button.
+    virtual void ShowInformation(const QString& caption, const QString& text) = 0;
+
+    // An input box; empty optional when cancelled.
+    virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                            const QString& initial) = 0;
+
+    // A folder choice; empty optional when cancelled.
+    virtual std::optional<QString> ChooseFolder(const QString& caption,
+                                                const QString& start) = 0;
+
+    // A script's MsgBox: buttons and the result use the scripting language's
+    // numbers (vbOKOnly = 0 ... ; vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7).
+    virtual int ScriptMessageBox(const QString& prompt, int buttons, const QString& title) = 0;
+};

@@ -1,0 +1,198 @@
+#include "platform/db/Database.h"
+
+#include "platform/core/Error.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <ibase.h>
+
+namespace {
+QAtomicInt connectionCounter;
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    return t;
+}
+
+QString placeholders(qsizetype n)
+{
+    QStringList q;
+    for (qsizetype i = 0; i < n; ++i)
+        q << QStringLiteral("?");
+    return q.join(QLatin1Char(','));
+}
+
+// Blob columns of sub-type 0 arrive as bytes; the program treats them as
+// text, stored UTF-8.
+QVariant normalise(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v;
+}
+} // namespace
+
+int ResultRows::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ResultRows::value(int row, const QString& column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0 || row < 0 || row >= rows.size())
+        return {};
+    return rows[row].value(c);
+}
+
+Database::Database()
+    : connectionName_(QStringLiteral("kestrova-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Database::~Database()
+{
+    close();
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void Database::setCredentials(const QString& user, const QString& password)
+{
+    user_ = user;
+    password_ = password;
+}
+
+void Database::open()
+{
+    if (isOpen())
+        return;
+    if (spec_.trimmed().isEmpty())
+        throw KestrovaError(QStringLiteral("No database is named: the connection cannot be opened."));
+    if (!db_.isValid())
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
+    db_.setDatabaseName(spec_);
+    db_.setUserName(user_);
+    db_.setPassword(password_);
+    db_.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db_.open())
+        throw KestrovaError(QStringLiteral("Cannot open the database \"%1\": %2")
+                                .arg(spec_, errorText(db_.lastError())));
+}
+
+void Database::close()
+{
+    if (db_.isValid() && db_.isOpen())
+        db_.close();
+}
+
+bool Database::isOpen() const
+{
+    return db_.isValid() && db_.isOpen();
+}
+
+static QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    if (!db.isValid() || !db.isOpen())
+        throw KestrovaError(QStringLiteral("The database is not open."));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw KestrovaError(errorText(q.lastError()));
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw KestrovaError(errorText(q.lastError()));
+    return q;
+}
+
+void Database::execute(const QString& sql, const QVariantList& params)
+{
+    run(db_, sql, params);
+}
+
+ResultRows Database::select(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = run(db_, sql, params);
+    ResultRows out;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out.columns << rec.fieldName(i).toUpper();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << normalise(q.value(i));
+        out.rows << row;
+    }
+    return out;
+}
+
+void Database::executeProcedure(const QString& name, const QVariantList& values)
+{
+    const QString sql = values.isEmpty()
+                            ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
+                            : QStringLiteral("EXECUTE PROCEDURE %1(%2)")
+                                  .arg(name, placeholders(values.size()));
+    execute(sql, values);
+}
+
+ResultRows Database::selectProcedure(const QString& name, const QVariantList& values)
+{
+    const QString sql = values.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(name)
+                                         : QStringLiteral("SELECT * FROM %1(%2)")
+                                               .arg(name, placeholders(values.size()));
+    return select(sql, values);
+}
+
+qint64 Database::nextGeneratorValue(const QString& generator)
+{
+    const ResultRows r =
+        select(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(generator));
+    if (r.rows.isEmpty())
+        throw KestrovaError(QStringLiteral("Generator %1 gave no value.").arg(generator));
+    return r.rows[0].value(0).toLongLong();
+}
+
+void Database::create(const QString& spec, const QString& user, const QString& password,
+                      int pageSize)
+{
+    QString quoted = spec;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString u = user;
+    u.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString p = password;
+    p.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' "
+                                          "PAGE_SIZE %4 DEFAULT CHARACTER SET UTF8")
+                               .arg(quoted, u, p)
+                               .arg(pageSize)
+                               .toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6,
+                                   nullptr)) {
+        char buffer[1024];
+        QString text;
+        const ISC_STATUS* vector = status;
+        while (fb_interpret(buffer, sizeof buffer, &vector)) {
+            if (!text.isEmpty())
+                text += QLatin1Char(' ');
+            text += QString::fromLocal8Bit(buffer);
+        }
+        throw KestrovaError(QStringLiteral("Cannot create the database \"%1\": %2").arg(spec, text));
+    }
+    isc_detach_database(status, &db);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+
+// One row of a result: values by column position, names alongside.
+struct ResultRows
+{
+    QStringList columns;          // upper-case column names, in order
+    QVector<QVariantList> rows;   // one list of values per row
+
+    int columnIndex(const QString& name) const; // -1 when absent; without regard to case
+    QVariant value(int row, const QString& column) const;
+    bool isEmpty() const { return rows.isEmpty(); }
+};
+
+// A connection to a Firebird database through Qt SQL's QIBASE driver.
+// A plain path opens the file with the embedded engine; "host:path" reaches a
+// Firebird server. Every statement runs in its own transaction and is
+// committed at once (auto-commit). Values are always bound as parameters
+// ("?" placeholders in order), never pasted into the text.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void setDatabaseName(const QString& spec) { spec_ = spec; }
+    const QString& databaseName() const { return spec_; }
+    void setCredentials(const QString& user, const QString& password);
+
+    // Opens the connection; throws KestrovaError with the server's text.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Runs a statement that returns no rows.
+    void execute(const QString& sql, const QVariantList& params = {});
+    // Runs a query and returns all its rows.
+    ResultRows select(const QString& sql, const QVariantList& params = {});
+    // EXECUTE PROCEDURE name(?, ?, ...) with the values in order.
+    void executeProcedure(const QString& name, const QVariantList& values = {});
+    // SELECT * FROM name(?, ...) with the values in order.
+    ResultRows selectProcedure(const QString& name, const QVariantList& values = {});
+    // The next value of a generator.
+    qint64 nextGeneratorValue(const QString& generator);
+
+    QSqlDatabase& handle() { return db_; }
+
+    // Makes a new database file (embedded) or a database on a server, with
+    // the UTF8 character set. Throws KestrovaError when Firebird refuses.
+    static void create(const QString& spec, const QString& user, const QString& password,
+                       int pageSize = 8192);
+
+private:
+    QString connectionName_;
+    QString spec_;
+    QString user_;
+    QString password_;
+    QSqlDatabase db_;
+};

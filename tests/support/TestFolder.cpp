@@ -1,0 +1,130 @@
+#include "TestFolder.h"
+
+#include "platform/core/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScriptRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QCryptographicHash>
+#include <QLockFile>
+#include <QMutex>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+QString sourcePath(const QString& relative)
+{
+    return QStringLiteral(KESTROVA_SOURCE_DIR "/") + relative;
+}
+
+QString testDataPath(const QString& relative)
+{
+    return sourcePath(QStringLiteral("tests/data/") + relative);
+}
+
+namespace {
+// Template databases are made once per test process, in the build tree,
+// from the db/ scripts, and copied for every test.
+QString templateDatabase(const QString& script, const QString& name)
+{
+    static QMutex lock;
+    QMutexLocker guard(&lock);
+    const QString dir = QStringLiteral(KESTROVA_BINARY_DIR "/test-templates/");
+    QDir().mkpath(dir);
+    const QString path = dir + name;
+    // Each test case runs in its own process: the template is shared between
+    // them, guarded by a lock file, and remade when its script changes.
+    QLockFile fileLock(path + QStringLiteral(".lock"));
+    fileLock.setStaleLockTime(120000);
+    fileLock.lock();
+    const QString scriptPath = sourcePath(QStringLiteral("db/") + script);
+    QFile scriptFile(scriptPath);
+    if (!scriptFile.open(QIODevice::ReadOnly))
+        throw KestrovaError(QStringLiteral("cannot read ") + scriptPath);
+    const QByteArray hash =
+        QCryptographicHash::hash(scriptFile.readAll(), QCryptographicHash::Sha256).toHex();
+    const QString stamp = path + QStringLiteral(".sha256");
+    QFile s(stamp);
+    if (QFile::exists(path) && s.open(QIODevice::ReadOnly) && s.readAll() == hash)
+        return path;
+    s.close();
+    const QString tmp = path + QStringLiteral(".new");
+    QFile::remove(tmp);
+    Database::create(tmp, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    {
+        Database db;
+        db.setDatabaseName(tmp);
+        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        db.open();
+        ScriptRunner(db).runFile(scriptPath);
+    }
+    QFile::remove(path);
+    QFile::rename(tmp, path);
+    if (s.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        s.write(hash);
+    return path;
+}
+
+QString copyTemplate(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw KestrovaError(QStringLiteral("cannot copy the template database to ") + to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                  QFile::WriteGroup);
+    return to;
+}
+} // namespace
+
+TestFolder::TestFolder()
+{
+    hadHome_ = qEnvironmentVariableIsSet("KESTROVA_HOME");
+    oldHome_ = qgetenv("KESTROVA_HOME");
+    qputenv("KESTROVA_HOME", dir_.path().toUtf8());
+}
+
+TestFolder::~TestFolder()
+{
+    if (hadHome_)
+        qputenv("KESTROVA_HOME", oldHome_);
+    else
+        qunsetenv("KESTROVA_HOME");
+}
+
+QString TestFolder::path() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+void TestFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(file(name));
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw KestrovaError(QStringLiteral("cannot write ") + f.fileName());
+    f.write(bytes);
+}
+
+QByteArray TestFolder::read(const QString& name) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString TestFolder::installDatabase(const QString& name) const
+{
+    return copyTemplate(templateDatabase(QStringLiteral("create_webdav.sql"),
+                                         QStringLiteral("current.fdb")),
+                        file(name));
+}
+
+QString TestFolder::installPreUpgradeDatabase(const QString& name) const
+{
+    return copyTemplate(templateDatabase(QStringLiteral("create_webdav_pre_upgrade.sql"),
+                                         QStringLiteral("pre-upgrade.fdb")),
+                        file(name));
+}
