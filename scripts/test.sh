@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, starts what the tests need and runs every
+# test. Exits non-zero on any failure.
+# Each scripts/test.d/*.sh is sourced in name order before the tests run: it
+# starts one piece of the test rig (a CUPS server, the laboratory simulator's
+# certificates, a proxy), exports what the tests need to find it and appends
+# its clean-up to the CLEANUP array.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${KESTROVA_BUILD_DIR:-$ROOT/build}"
+"$ROOT/scripts/setup.sh" "$BUILD"
+
+export KESTROVA_ROOT="$ROOT" KESTROVA_BUILD="$BUILD"
+export RIG_DIR="$BUILD/rig"
+mkdir -p "$RIG_DIR"
+CLEANUP=()
+cleanup() { for ((i=${#CLEANUP[@]}-1; i>=0; i--)); do eval "${CLEANUP[$i]}" || true; done; }
+trap cleanup EXIT
+
+for part in "$ROOT"/scripts/test.d/*.sh; do
+  [[ -e "$part" ]] || continue
+  echo "test rig: $(basename "$part")"
+  # shellcheck source=/dev/null
+  source "$part"
+done
+
+export QT_QPA_PLATFORM=offscreen
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
