@@ -27,7 +27,7 @@ QString testDataPath(const QString& relative)
 namespace {
 // Template databases are made once per test process, in the build tree,
 // from the db/ scripts, and copied for every test.
-QString templateDatabase(const QString& script, const QString& name)
+QString templateDatabase(const QStringList& scripts, const QString& name)
 {
     static QMutex lock;
     QMutexLocker guard(&lock);
@@ -39,12 +39,14 @@ QString templateDatabase(const QString& script, const QString& name)
     QLockFile fileLock(path + QStringLiteral(".lock"));
     fileLock.setStaleLockTime(120000);
     fileLock.lock();
-    const QString scriptPath = sourcePath(QStringLiteral("db/") + script);
-    QFile scriptFile(scriptPath);
-    if (!scriptFile.open(QIODevice::ReadOnly))
-        throw KestrovaError(QStringLiteral("cannot read ") + scriptPath);
-    const QByteArray hash =
-        QCryptographicHash::hash(scriptFile.readAll(), QCryptographicHash::Sha256).toHex();
+    QCryptographicHash hasher(QCryptographicHash::Sha256);
+    for (const QString& script : scripts) {
+        QFile scriptFile(sourcePath(QStringLiteral("db/") + script));
+        if (!scriptFile.open(QIODevice::ReadOnly))
+            throw KestrovaError(QStringLiteral("cannot read ") + scriptFile.fileName());
+        hasher.addData(scriptFile.readAll());
+    }
+    const QByteArray hash = hasher.result().toHex();
     const QString stamp = path + QStringLiteral(".sha256");
     QFile s(stamp);
     if (QFile::exists(path) && s.open(QIODevice::ReadOnly) && s.readAll() == hash)
@@ -58,7 +60,8 @@ QString templateDatabase(const QString& script, const QString& name)
         db.setDatabaseName(tmp);
         db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
         db.open();
-        ScriptRunner(db).runFile(scriptPath);
+        for (const QString& script : scripts)
+            ScriptRunner(db).runFile(sourcePath(QStringLiteral("db/") + script));
     }
     QFile::remove(path);
     QFile::rename(tmp, path);
@@ -117,14 +120,14 @@ QByteArray TestFolder::read(const QString& name) const
 
 QString TestFolder::installDatabase(const QString& name) const
 {
-    return copyTemplate(templateDatabase(QStringLiteral("create_webdav.sql"),
-                                         QStringLiteral("current.fdb")),
-                        file(name));
+    const QStringList scripts{QStringLiteral("schema_base.sql"), QStringLiteral("upgrade_1.sql"),
+                              QStringLiteral("upgrade_2.sql"), QStringLiteral("upgrade_3.sql")};
+    return copyTemplate(templateDatabase(scripts, QStringLiteral("current.fdb")), file(name));
 }
 
 QString TestFolder::installPreUpgradeDatabase(const QString& name) const
 {
-    return copyTemplate(templateDatabase(QStringLiteral("create_webdav_pre_upgrade.sql"),
-                                         QStringLiteral("pre-upgrade.fdb")),
-                        file(name));
+    return copyTemplate(
+        templateDatabase({QStringLiteral("schema_base.sql")}, QStringLiteral("pre-upgrade.fdb")),
+        file(name));
 }
