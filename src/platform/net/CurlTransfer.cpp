@@ -1,0 +1,163 @@
+#include "platform/net/CurlTransfer.h"
+
+#include <curl/curl.h>
+#include <memory>
+
+namespace {
+struct CurlGlobal
+{
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensureCurl()
+{
+    static CurlGlobal global;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+struct SlistDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void addHeader(Slist& list, const char* header)
+{
+    list.reset(curl_slist_append(list.release(), header));
+}
+} // namespace
+
+HttpResult runCurlTransfer(const CurlRequest& request)
+{
+    ensureCurl();
+    HttpResult result;
+    const HttpSettings& s = *request.settings;
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        result.error = QStringLiteral("the network library could not start a request");
+        return result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray url = request.url.toUtf8();
+    const QByteArray agent = s.userAgent.toUtf8();
+    const QByteArray user = s.userName.toUtf8();
+    const QByteArray password = s.password.toUtf8();
+    const QByteArray caFile = s.caFile.toUtf8();
+    const bool viaProxy = request.proxy && request.proxy->isSet();
+
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(s.timeoutMs));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(s.timeoutMs));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(s.maxRedirects));
+    // Every call has a connection of its own, closed when the call ends.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    // The listed encodings are asked for and decoded before the body is kept;
+    // chunked bodies are always joined.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &result.body);
+
+    // TLS: verify the server and its name, TLS 1.2 or newer.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    if (!caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
+
+    // Credentials go only in answer to a challenge: with more than one
+    // scheme allowed, the first request is sent without them.
+    if (!user.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    }
+
+    Slist headers;
+    addHeader(headers, "Accept: */*");
+    Slist proxyHeaders;
+    const QByteArray proxyHost = viaProxy ? request.proxy->host.trimmed().toUtf8() : QByteArray();
+    const QByteArray proxyUser = viaProxy ? request.proxy->user.toUtf8() : QByteArray();
+    const QByteArray proxyPassword = viaProxy ? request.proxy->password.toUtf8() : QByteArray();
+    if (viaProxy) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxyHost.constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(request.proxy->port));
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        if (!proxyUser.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        }
+        addHeader(proxyHeaders, "Proxy-Connection: Keep-Alive");
+        curl_easy_setopt(easy, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
+        curl_easy_setopt(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
+    } else {
+        // No proxy from the environment either: only the settings decide.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
+    addHeader(headers, "Connection: Keep-Alive");
+    if (!request.body.isEmpty()) {
+        addHeader(headers, "Content-Type: application/x-www-form-urlencoded");
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, long(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
+        // A GET keeps its method and carries the fields in the body.
+        if (request.method != QStringLiteral("POST"))
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "GET");
+        // No "Expect: 100-continue" round trip before the body.
+        addHeader(headers, "Expect:");
+    } else if (request.method == QStringLiteral("POST")) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+
+    // The transfer runs in a multi handle so that the wait hook can be
+    // called while the network is silent.
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, easy);
+    int running = 1;
+    CURLcode code = CURLE_OK;
+    while (running) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        if (running) {
+            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+            HttpClient::runWaitHook();
+        }
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE)
+            code = msg->data.result;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    result.status = int(status);
+    if (code != CURLE_OK) {
+        result.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    } else if (status >= 400) {
+        result.error = QStringLiteral("HTTP status %1").arg(status);
+    } else if (status == 0) {
+        result.error = QStringLiteral("no reply");
+    } else {
+        result.ok = true;
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    return result;
+}

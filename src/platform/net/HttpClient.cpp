@@ -1,0 +1,61 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/net/CurlTransfer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+std::function<void()>& waitHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void HttpClient::setWaitHook(std::function<void()> hook)
+{
+    waitHook() = std::move(hook);
+}
+
+void HttpClient::runWaitHook()
+{
+    // A hook that ends up here again (a repaint that starts a call) must not
+    // recurse.
+    static bool inside = false;
+    if (inside || !waitHook())
+        return;
+    inside = true;
+    waitHook()();
+    inside = false;
+}
+
+HttpResult HttpClient::send(const QString& method, const QString& url)
+{
+    CurlRequest request;
+    request.method = method;
+    request.url = url;
+    request.body = formBody(fields_);
+    request.settings = &settings_;
+    request.proxy = &proxy_;
+    return runCurlTransfer(request);
+}
+
+HttpResult Downloader::download(const QString& url, const QString& localFile)
+{
+    CurlRequest request;
+    request.method = QStringLiteral("GET");
+    request.url = url;
+    request.settings = &settings_;
+    HttpResult result = runCurlTransfer(request);
+    if (!result.ok)
+        return result;
+    QSaveFile file(localFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(result.body) != result.body.size() ||
+        !file.commit()) {
+        result.ok = false;
+        result.error = QStringLiteral("cannot write %1: %2").arg(localFile, file.errorString());
+    }
+    return result;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/net/FormEncoding.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// Fixed settings of a web client, filled from the deployment settings.
+struct HttpSettings
+{
+    QString userAgent = QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.2)");
+    // Sent only when the server answers 401 with a challenge, in the scheme
+    // the challenge names.
+    QString userName;
+    QString password;
+    int timeoutMs = 30000; // for the connection and for the whole request
+    int maxRedirects = 15;
+    // Extra authority (PEM file) trusted besides the system's, for a
+    // laboratory that signs its own server certificates.
+    QString caFile;
+};
+
+// A proxy for the web-service client; an empty host means no proxy.
+struct ProxySettings
+{
+    QString host;
+    int port = 8080;
+    QString user;
+    QString password;
+    bool isSet() const { return !host.trimmed().isEmpty(); }
+};
+
+// The outcome of one call.
+struct HttpResult
+{
+    bool ok = false; // reached the server and the final status was below 400
+    int status = 0;  // final HTTP status, 0 when none arrived
+    QByteArray body; // decoded body (chunks joined, gzip/deflate unpacked)
+    QString error;   // why it failed, for logs and messages
+};
+
+// The HTTPS client of the web service. One request object: fields are
+// added in order and travel as an HTML form in the body on GET and POST
+// alike. Each call opens its own connection and closes it when done.
+// Server certificates are verified (TLS 1.2 or newer); no client
+// certificate is ever offered.
+class HttpClient
+{
+public:
+    HttpClient() = default;
+
+    void setSettings(const HttpSettings& settings) { settings_ = settings; }
+    const HttpSettings& settings() const { return settings_; }
+    HttpSettings& settings() { return settings_; }
+
+    void setProxy(const ProxySettings& proxy) { proxy_ = proxy; }
+    const ProxySettings& proxy() const { return proxy_; }
+
+    // Removes every field; headers return to their defaults.
+    void clearRequest() { fields_.clear(); }
+    void addField(const QString& name, const QString& value) { fields_.append({name, value}); }
+    const QList<FormField>& fields() const { return fields_; }
+
+    HttpResult get(const QString& url) { return send(QStringLiteral("GET"), url); }
+    HttpResult post(const QString& url) { return send(QStringLiteral("POST"), url); }
+    HttpResult send(const QString& method, const QString& url);
+
+    // Called repeatedly (about every 50 ms) while any call waits for the
+    // network, so that windows can repaint; it must not start another call.
+    static void setWaitHook(std::function<void()> hook);
+    static void runWaitHook();
+
+private:
+    HttpSettings settings_;
+    ProxySettings proxy_;
+    QList<FormField> fields_;
+};
+
+// Fetches one file to disk, directly (never through the proxy). The file is
+// replaced only when the whole body arrived with a status below 400.
+class Downloader
+{
+public:
+    void setSettings(const HttpSettings& settings) { settings_ = settings; }
+    HttpSettings& settings() { return settings_; }
+    HttpResult download(const QString& url, const QString& localFile);
+
+private:
+    HttpSettings settings_;
+};
