@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <ibase.h>
@@ -57,8 +58,7 @@ QVariant ResultRows::value(int row, const QString& column) const
 
 Database::Database()
     : connectionName_(QStringLiteral("kestrova-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+{}
 
 Database::~Database()
 {
@@ -79,7 +79,8 @@ void Database::open()
     if (isOpen())
         return;
     if (spec_.trimmed().isEmpty())
-        throw KestrovaError(QStringLiteral("No database is named: the connection cannot be opened."));
+        throw KestrovaError(
+            QStringLiteral("No database is named: the connection cannot be opened."));
     if (!db_.isValid())
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
     db_.setDatabaseName(spec_);
@@ -108,6 +109,14 @@ static QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& p
         throw KestrovaError(QStringLiteral("The database is not open."));
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // Without values the text goes to the server as it is: procedure bodies
+    // hold ":NAME" variable references that must not be taken for
+    // placeholders.
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw KestrovaError(errorText(q.lastError()));
+        return q;
+    }
     if (!q.prepare(sql))
         throw KestrovaError(errorText(q.lastError()));
     for (const QVariant& p : params)
@@ -127,8 +136,11 @@ ResultRows Database::select(const QString& sql, const QVariantList& params)
     QSqlQuery q = run(db_, sql, params);
     ResultRows out;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
+    for (int i = 0; i < rec.count(); ++i) {
         out.columns << rec.fieldName(i).toUpper();
+        out.types << rec.field(i).metaType();
+        out.lengths << rec.field(i).length();
+    }
     while (q.next()) {
         QVariantList row;
         row.reserve(rec.count());
@@ -141,18 +153,19 @@ ResultRows Database::select(const QString& sql, const QVariantList& params)
 
 void Database::executeProcedure(const QString& name, const QVariantList& values)
 {
-    const QString sql = values.isEmpty()
-                            ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
-                            : QStringLiteral("EXECUTE PROCEDURE %1(%2)")
-                                  .arg(name, placeholders(values.size()));
+    const QString sql =
+        values.isEmpty()
+            ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
+            : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, placeholders(values.size()));
     execute(sql, values);
 }
 
 ResultRows Database::selectProcedure(const QString& name, const QVariantList& values)
 {
-    const QString sql = values.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(name)
-                                         : QStringLiteral("SELECT * FROM %1(%2)")
-                                               .arg(name, placeholders(values.size()));
+    const QString sql =
+        values.isEmpty()
+            ? QStringLiteral("SELECT * FROM %1").arg(name)
+            : QStringLiteral("SELECT * FROM %1(%2)").arg(name, placeholders(values.size()));
     return select(sql, values);
 }
 
@@ -182,8 +195,7 @@ void Database::create(const QString& spec, const QString& user, const QString& p
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6,
-                                   nullptr)) {
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
         char buffer[1024];
         QString text;
         const ISC_STATUS* vector = status;
@@ -192,7 +204,8 @@ void Database::create(const QString& spec, const QString& user, const QString& p
                 text += QLatin1Char(' ');
             text += QString::fromLocal8Bit(buffer);
         }
-        throw KestrovaError(QStringLiteral("Cannot create the database \"%1\": %2").arg(spec, text));
+        throw KestrovaError(
+            QStringLiteral("Cannot create the database \"%1\": %2").arg(spec, text));
     }
     isc_detach_database(status, &db);
 }

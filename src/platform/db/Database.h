@@ -10,8 +10,10 @@
 // One row of a result: values by column position, names alongside.
 struct ResultRows
 {
-    QStringList columns;          // upper-case column names, in order
-    QVector<QVariantList> rows;   // one list of values per row
+    QStringList columns;        // upper-case column names, in order
+    QVector<QVariantList> rows; // one list of values per row
+    QVector<QMetaType> types;   // the driver's type of each column
+    QVector<int> lengths;       // the driver's length of each column (-1 when unknown)
 
     int columnIndex(const QString& name) const; // -1 when absent; without regard to case
     QVariant value(int row, const QString& column) const;
