@@ -1,0 +1,471 @@
+// Reading and writing the rowset XML document in which result sets travel
+// from the laboratory and in which the program keeps its own exports.
+
+#include "platform/core/Error.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/TableFilter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace {
+const char* const kSchemaNs = "uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882";
+const char* const kTypeNs = "uuid:C2F41010-65B3-11d1-A29F-00AA00C14882";
+const char* const kRowsetNs = "urn:schemas-microsoft-com:rowset";
+const char* const kRowNs = "#RowsetSchema";
+
+[[noreturn]] void invalidDocument()
+{
+    throw KestrovaError(QStringLiteral("Invalid XML document"));
+}
+
+QString fromUtf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// ---- type names
+
+struct TypeName
+{
+    const char* type;
+    const char* dbtype; // nullptr: none
+};
+
+TypeName typeName(const MemField& f)
+{
+    switch (f.type) {
+    case FieldType::String:
+        return {"string", "str"};
+    case FieldType::WideString:
+        return {"string", nullptr};
+    case FieldType::Int8:
+        return {"i1", nullptr};
+    case FieldType::Int16:
+        return {"i2", nullptr};
+    case FieldType::Int32:
+        return {"int", nullptr};
+    case FieldType::Int64:
+        return {"i8", nullptr};
+    case FieldType::UInt8:
+        return {"ui1", nullptr};
+    case FieldType::UInt16:
+        return {"ui2", nullptr};
+    case FieldType::UInt32:
+        return {"ui4", nullptr};
+    case FieldType::UInt64:
+        return {"ui8", nullptr};
+    case FieldType::Float:
+        return {"r4", nullptr};
+    case FieldType::Double:
+        return {"float", nullptr};
+    case FieldType::Currency:
+        return {"number", "currency"};
+    case FieldType::Numeric:
+        return {"number", "numeric"};
+    case FieldType::Boolean:
+        return {"boolean", nullptr};
+    case FieldType::Date:
+        return {"date", nullptr};
+    case FieldType::Time:
+        return {"time", nullptr};
+    case FieldType::DateTime:
+        return {"datetime", "variantdate"};
+    case FieldType::Binary:
+        return {"bin.hex", nullptr};
+    case FieldType::Guid:
+        return {"uuid", nullptr};
+    }
+    return {"string", nullptr};
+}
+
+std::optional<FieldType> fieldType(QString type, QString dbtype)
+{
+    type = type.toLower();
+    dbtype = dbtype.toLower();
+    static const QHash<QString, FieldType> plain = {
+        {QStringLiteral("i1"), FieldType::Int8},
+        {QStringLiteral("i2"), FieldType::Int16},
+        {QStringLiteral("int"), FieldType::Int32},
+        {QStringLiteral("i4"), FieldType::Int32},
+        {QStringLiteral("i8"), FieldType::Int64},
+        {QStringLiteral("ui1"), FieldType::UInt8},
+        {QStringLiteral("ui2"), FieldType::UInt16},
+        {QStringLiteral("ui4"), FieldType::UInt32},
+        {QStringLiteral("ui8"), FieldType::UInt64},
+        {QStringLiteral("r4"), FieldType::Float},
+        {QStringLiteral("r8"), FieldType::Double},
+        {QStringLiteral("float"), FieldType::Double},
+        {QStringLiteral("boolean"), FieldType::Boolean},
+        {QStringLiteral("date"), FieldType::Date},
+        {QStringLiteral("time"), FieldType::Time},
+        {QStringLiteral("time.tz"), FieldType::Time},
+        {QStringLiteral("datetime"), FieldType::DateTime},
+        {QStringLiteral("datetime.tz"), FieldType::DateTime},
+        {QStringLiteral("bin.hex"), FieldType::Binary},
+        {QStringLiteral("bin.base64"), FieldType::Binary},
+        {QStringLiteral("uuid"), FieldType::Guid},
+    };
+    if (type == QLatin1String("string"))
+        return dbtype == QLatin1String("str") ? FieldType::String : FieldType::WideString;
+    if (type == QLatin1String("number"))
+        return dbtype == QLatin1String("currency") ? FieldType::Currency : FieldType::Numeric;
+    const auto it = plain.find(type);
+    if (it == plain.end())
+        return std::nullopt;
+    return *it;
+}
+
+// ---- values as text
+
+QString numberText(double d)
+{
+    QString s = QString::number(d, 'f', 10);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString valueText(const QVariant& v, FieldType type)
+{
+    switch (type) {
+    case FieldType::Float:
+    case FieldType::Double:
+    case FieldType::Currency:
+    case FieldType::Numeric:
+        return numberText(v.toDouble());
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");
+    case FieldType::DateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    case FieldType::Time:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::Binary:
+        return QString::fromLatin1(v.toByteArray().toHex().toUpper());
+    default:
+        return v.toString();
+    }
+}
+
+QVariant valueFromText(const QString& text, FieldType type)
+{
+    if (type == FieldType::Binary) {
+        // bin.hex; a document from elsewhere may also carry base64
+        return QByteArray::fromHex(text.toLatin1());
+    }
+    if (type == FieldType::Time) {
+        const int t = text.indexOf(QLatin1Char('T'));
+        return MemTable::convert(t >= 0 ? text.mid(t + 1) : text, type);
+    }
+    return MemTable::convert(text, type);
+}
+
+bool isXmlName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const QChar c0 = name[0];
+    if (!(c0.isLetter() || c0 == QLatin1Char('_')))
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
+              c == QLatin1Char('.')))
+            return false;
+    }
+    return true;
+}
+
+// Prefixes the document binds to the four rowset namespaces.
+struct Prefixes
+{
+    std::string s = "s", dt = "dt", rs = "rs", z = "z";
+
+    std::string name(const std::string& prefix, const char* local) const
+    {
+        return prefix.empty() ? std::string(local) : prefix + ":" + local;
+    }
+};
+
+Prefixes readPrefixes(const pugi::xml_node& root)
+{
+    Prefixes p;
+    for (const pugi::xml_attribute& a : root.attributes()) {
+        const std::string name = a.name();
+        if (name.rfind("xmlns:", 0) != 0)
+            continue;
+        const std::string prefix = name.substr(6);
+        const std::string uri = a.value();
+        if (uri == kSchemaNs)
+            p.s = prefix;
+        else if (uri == kTypeNs)
+            p.dt = prefix;
+        else if (uri == kRowsetNs)
+            p.rs = prefix;
+        else if (uri == kRowNs)
+            p.z = prefix;
+    }
+    return p;
+}
+
+bool looksLikeXml(const QByteArray& bytes)
+{
+    QByteArray head = bytes.left(16);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.mid(3);
+    head = head.toLower();
+    return head.startsWith("<xml") || head.startsWith("<?xml");
+}
+
+// Collects the written text into a QByteArray.
+struct ByteWriter : pugi::xml_writer
+{
+    QByteArray out;
+    void write(const void* data, size_t size) override
+    {
+        out.append(static_cast<const char*>(data), qsizetype(size));
+    }
+};
+} // namespace
+
+void MemTable::loadDocument(const QByteArray& document)
+{
+    if (!looksLikeXml(document))
+        invalidDocument();
+    pugi::xml_document doc;
+    // Whitespace inside attribute values is kept as written.
+    const unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;
+    if (!doc.load_buffer(document.constData(), size_t(document.size()), options,
+                         pugi::encoding_auto))
+        invalidDocument();
+    const pugi::xml_node root = doc.document_element();
+    if (QString::fromUtf8(root.name()).compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0)
+        invalidDocument();
+    const Prefixes p = readPrefixes(root);
+    const pugi::xml_node schema = root.child(p.name(p.s, "Schema").c_str());
+    const pugi::xml_node elementType = schema.child(p.name(p.s, "ElementType").c_str());
+    if (!elementType)
+        invalidDocument();
+
+    QVector<MemField> fields;
+    std::map<std::string, int> attributeColumn;
+    for (const pugi::xml_node& attr : elementType.children(p.name(p.s, "AttributeType").c_str())) {
+        const std::string schemaName = attr.attribute("name").value();
+        const pugi::xml_attribute ownName = attr.attribute(p.name(p.rs, "name").c_str());
+        MemField f;
+        f.name = fromUtf8(ownName ? ownName.value() : schemaName.c_str());
+        const pugi::xml_node dtype = attr.child(p.name(p.s, "datatype").c_str());
+        const auto type =
+            fieldType(fromUtf8(dtype.attribute(p.name(p.dt, "type").c_str()).value()),
+                      fromUtf8(dtype.attribute(p.name(p.rs, "dbtype").c_str()).value()));
+        if (!dtype || !type || schemaName.empty())
+            invalidDocument();
+        f.type = *type;
+        const long long maxLength = dtype.attribute(p.name(p.dt, "maxLength").c_str()).as_llong(0);
+        f.isLong = dtype.attribute(p.name(p.rs, "long").c_str()).as_bool(false) ||
+                   maxLength >= 2147483647LL;
+        f.size = f.isLong ? 0 : int(maxLength);
+        f.nullable = attr.attribute(p.name(p.rs, "nullable").c_str()).as_bool(false) ||
+                     dtype.attribute(p.name(p.rs, "maybenull").c_str()).as_bool(true);
+        f.writable = attr.attribute(p.name(p.rs, "writeunknown").c_str()).as_bool(false);
+        f.precision = dtype.attribute(p.name(p.rs, "precision").c_str()).as_int(0);
+        f.scale = dtype.attribute(p.name(p.rs, "scale").c_str()).as_int(0);
+        attributeColumn[schemaName] = int(fields.size());
+        fields.append(f);
+    }
+    if (fields.isEmpty())
+        invalidDocument();
+
+    QVector<QVariantList> rows;
+    const pugi::xml_node data = root.child(p.name(p.rs, "data").c_str());
+    const std::string rowName = p.name(p.z, "row");
+    // Rows may also sit inside rs:insert blocks of a document saved with
+    // pending changes.
+    const auto readRow = [&](const pugi::xml_node& node) {
+        QVariantList row(fields.size());
+        for (const pugi::xml_attribute& a : node.attributes()) {
+            const auto it = attributeColumn.find(a.name());
+            if (it == attributeColumn.end())
+                continue;
+            row[it->second] = valueFromText(fromUtf8(a.value()), fields[it->second].type);
+        }
+        rows.append(row);
+    };
+    for (const pugi::xml_node& node : data.children()) {
+        if (rowName == node.name()) {
+            readRow(node);
+        } else {
+            for (const pugi::xml_node& inner : node.children(rowName.c_str()))
+                readRow(inner);
+        }
+    }
+
+    clear();
+    fields_ = fields;
+    rows_ = rows;
+    invalidate();
+    current_ = -1;
+}
+
+QByteArray MemTable::toDocument() const
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("xml");
+    root.append_attribute("xmlns:s") = kSchemaNs;
+    root.append_attribute("xmlns:dt") = kTypeNs;
+    root.append_attribute("xmlns:rs") = kRowsetNs;
+    root.append_attribute("xmlns:z") = kRowNs;
+    pugi::xml_node schema = root.append_child("s:Schema");
+    schema.append_attribute("id") = "RowsetSchema";
+    pugi::xml_node elementType = schema.append_child("s:ElementType");
+    elementType.append_attribute("name") = "row";
+    elementType.append_attribute("content") = "eltOnly";
+    elementType.append_attribute("rs:updatable") = "true";
+
+    QVector<QByteArray> attributeNames;
+    for (int i = 0; i < fields_.size(); ++i) {
+        const MemField& f = fields_[i];
+        const bool plainName = isXmlName(f.name);
+        const QByteArray name =
+            plainName ? f.name.toUtf8() : QByteArray("c") + QByteArray::number(i);
+        attributeNames.append(name);
+        pugi::xml_node attr = elementType.append_child("s:AttributeType");
+        attr.append_attribute("name") = name.constData();
+        if (!plainName)
+            attr.append_attribute("rs:name") = f.name.toUtf8().constData();
+        attr.append_attribute("rs:number") = i + 1;
+        if (f.nullable)
+            attr.append_attribute("rs:nullable") = "true";
+        if (f.writable)
+            attr.append_attribute("rs:writeunknown") = "true";
+        pugi::xml_node dtype = attr.append_child("s:datatype");
+        const TypeName t = typeName(f);
+        dtype.append_attribute("dt:type") = t.type;
+        const auto fixed = [&](int bytes, int precision) {
+            dtype.append_attribute("dt:maxLength") = bytes;
+            if (precision > 0)
+                dtype.append_attribute("rs:precision") = precision;
+            dtype.append_attribute("rs:fixedlength") = "true";
+        };
+        switch (f.type) {
+        case FieldType::String:
+        case FieldType::WideString:
+            if (t.dbtype)
+                dtype.append_attribute("rs:dbtype") = t.dbtype;
+            if (f.isLong || f.size <= 0) {
+                dtype.append_attribute("dt:maxLength") = "2147483647";
+                dtype.append_attribute("rs:long") = "true";
+            } else {
+                dtype.append_attribute("dt:maxLength") = f.size;
+            }
+            break;
+        case FieldType::Binary:
+            if (f.isLong || f.size <= 0) {
+                dtype.append_attribute("dt:maxLength") = "2147483647";
+                dtype.append_attribute("rs:long") = "true";
+            } else {
+                dtype.append_attribute("dt:maxLength") = f.size;
+            }
+            break;
+        case FieldType::Int8:
+        case FieldType::UInt8:
+            fixed(1, 3);
+            break;
+        case FieldType::Int16:
+        case FieldType::UInt16:
+            fixed(2, 5);
+            break;
+        case FieldType::Int32:
+        case FieldType::UInt32:
+            fixed(4, 10);
+            break;
+        case FieldType::Int64:
+        case FieldType::UInt64:
+            fixed(8, 19);
+            break;
+        case FieldType::Float:
+            fixed(4, 7);
+            break;
+        case FieldType::Double:
+            fixed(8, 15);
+            break;
+        case FieldType::Currency:
+            dtype.append_attribute("rs:dbtype") = "currency";
+            fixed(8, 19);
+            break;
+        case FieldType::Numeric:
+            dtype.append_attribute("rs:dbtype") = "numeric";
+            dtype.append_attribute("dt:maxLength") = 19;
+            dtype.append_attribute("rs:scale") = f.scale;
+            dtype.append_attribute("rs:precision") = f.precision > 0 ? f.precision : 18;
+            dtype.append_attribute("rs:fixedlength") = "true";
+            break;
+        case FieldType::Boolean:
+            fixed(2, 0);
+            break;
+        case FieldType::Date:
+        case FieldType::Time:
+            fixed(6, 0);
+            break;
+        case FieldType::DateTime:
+            dtype.append_attribute("rs:dbtype") = "variantdate";
+            fixed(16, 0);
+            break;
+        case FieldType::Guid:
+            fixed(16, 0);
+            break;
+        }
+        if (!f.nullable)
+            dtype.append_attribute("rs:maybenull") = "false";
+    }
+    pugi::xml_node extends = elementType.append_child("s:extends");
+    extends.append_attribute("type") = "rs:rowbase";
+
+    pugi::xml_node data = root.append_child("rs:data");
+    for (const QVariantList& row : rows_) {
+        pugi::xml_node z = data.append_child("z:row");
+        for (int i = 0; i < fields_.size(); ++i) {
+            const QVariant& v = row[i];
+            if (!v.isValid() || v.isNull())
+                continue;
+            z.append_attribute(attributeNames[i].constData()) =
+                valueText(v, fields_[i].type).toUtf8().constData();
+        }
+    }
+    ByteWriter writer;
+    doc.save(writer, "  ",
+             pugi::format_indent | pugi::format_no_declaration |
+                 pugi::format_attribute_single_quote,
+             pugi::encoding_utf8);
+    return writer.out;
+}
+
+void MemTable::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw KestrovaError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    loadDocument(file.readAll());
+}
+
+void MemTable::saveToFile(const QString& path) const
+{
+    QSaveFile file(path);
+    const QByteArray bytes = toDocument();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw KestrovaError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
