@@ -4,11 +4,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/ScriptRunner.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QLockFile>
 #include <QMutex>
 #include <QStandardPaths>

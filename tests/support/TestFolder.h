@@ -19,8 +19,8 @@ public:
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
 
-    // Copies the template database made from the db/ scripts (base schema and the three upgrade steps) into the folder as
-    // WEBDAV_NEW.FDB (or another name) and returns its path.
+    // Copies the template database made from the db/ scripts (base schema and the three upgrade
+    // steps) into the folder as WEBDAV_NEW.FDB (or another name) and returns its path.
     QString installDatabase(const QString& name = QStringLiteral("WEBDAV_NEW.FDB")) const;
     // The same from the schema before the first upgrade step.
     QString installPreUpgradeDatabase(const QString& name = QStringLiteral("WEBDAV_NEW.FDB")) const;

@@ -11,8 +11,7 @@ class KestrovaError : public std::runtime_error
 public:
     explicit KestrovaError(const QString& text)
         : std::runtime_error(text.toStdString()), text_(text)
-    {
-    }
+    {}
     const QString& text() const noexcept { return text_; }
 
 private:

@@ -29,8 +29,7 @@ public:
                                             const QString& initial) = 0;
 
     // A folder choice; empty optional when cancelled.
-    virtual std::optional<QString> ChooseFolder(const QString& caption,
-                                                const QString& start) = 0;
+    virtual std::optional<QString> ChooseFolder(const QString& caption, const QString& start) = 0;
 
     // A script's MsgBox: buttons and the result use the scripting language's
     // numbers (vbOKOnly = 0 ... ; vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7).

@@ -1,0 +1,22 @@
+#include "app/DeploymentSettings.h"
+
+#include "app/IniFile.h"
+
+DeploymentSettings DeploymentSettings::load(const QString& folder)
+{
+    const IniFile ini(folder + fileName());
+    DeploymentSettings s;
+    const QString db = QStringLiteral("Database");
+    const QString web = QStringLiteral("WebService");
+    s.databaseUser = ini.value(db, QStringLiteral("User"));
+    s.databasePassword = ini.value(db, QStringLiteral("Password"));
+    s.serviceUser = ini.value(web, QStringLiteral("User"));
+    s.servicePassword = ini.value(web, QStringLiteral("Password"));
+    s.reportsServer = ini.value(web, QStringLiteral("ReportsServer"));
+    s.repositoryServer = ini.value(web, QStringLiteral("RepositoryServer"));
+    s.makerSite = ini.value(web, QStringLiteral("MakerSite"));
+    s.labDatabase = ini.value(web, QStringLiteral("LabDatabase"));
+    s.caFile = ini.value(web, QStringLiteral("CaFile"));
+    s.workstationNo = ini.value(QStringLiteral("Workstation"), QStringLiteral("Number"));
+    return s;
+}

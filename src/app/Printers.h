@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The printers CUPS knows, by name, in the order CUPS lists them.
+QStringList InstalledPrinters();
+
+// The default printer as "name,driver,port": the CUPS default destination,
+// its make and model, and its device address; empty when there is none.
+QString DefaultPrinterName();
+
+// For an index within the printer list: the printer's name, cut before
+// " ON " (compared upper-case). For -1: DefaultPrinterName. Otherwise
+// "Not available".
+QString PrinterDisplayName(int index);

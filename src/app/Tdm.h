@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/ConfigStore.h"
+#include "app/DeploymentSettings.h"
+#include "app/ProxySettings.h"
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class BrowserLauncher;
+class Clock;
+class UserPrompts;
+
+// The application context: one instance, created first and destroyed last.
+// It owns the database connection and every shared component, holds the
+// values read at start, and is the place every operation reaches them from.
+// Operations themselves live in the subsystem folders and take a TDM&.
+class TDM
+{
+public:
+    // Program version, shown on the login window and the order list.
+    static QString ProgramVersion() { return QStringLiteral("10.0"); }
+
+    TDM(UserPrompts& prompts, Clock& clock, const QStringList& arguments = {});
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // Start-up in its fixed order. Throws KestrovaError at the first step
+    // that fails; the steps before it stay done.
+    void DataModuleCreate();
+    // Closes the datasets; the connection closes with the context.
+    void DataModuleDestroy();
+
+    // The program's own message dialog.
+    void ShowNotice(const QString& instruction, const QString& content);
+
+    // Configuration store.
+    QString GetConfig(const QString& key, const QString& defaultValue = QString());
+    QString GetConfigText(const QString& key);
+    void AddConfig(const QString& key, const QString& value, const QString& text = QString());
+    ConfigStore& config() { return config_; }
+
+    // Proxy of the web-service client.
+    void LoadProxySettings();
+    void SaveProxySettings(const QString& server, const QString& user, bool use, bool show,
+                           const QString& port, const QString& password);
+
+    // INI files of the program folder by short name ("IMPORT" → IMPORT.INI).
+    QString IniRead(const QString& shortName, const QString& section, const QString& key);
+    void IniWrite(const QString& shortName, const QString& section, const QString& key,
+                  const QString& value);
+
+    // Browser windows, through the windows layer when it is there.
+    void ShowWebPage(const QString& address);
+    void OpenInBrowser(const QString& address);
+    void setBrowserLauncher(BrowserLauncher* launcher) { browser_ = launcher; }
+
+    UserPrompts& prompts() { return prompts_; }
+    Clock& clock() { return clock_; }
+    const DeploymentSettings& deployment() const { return deployment_; }
+
+    // Components
+    Database ibdb;
+
+    // Context fields
+    QString ExeDir;
+    QString ImportDir;
+    QString AccountNo;
+    QString AccountName;
+    QString AccountPhone;
+    QString AccountFax;
+    QString AccountId;
+    QString AccountEmail;
+    QString RemoteUser;
+    QString RemotePass;
+    QString AckUrl;
+    QString ServicePath;
+    QString UrlList;
+    QString DnsUrl;
+    QString ServerUrl;
+    QString OrderId;
+    QString WorkstationNo;
+    bool SchemaUpgraded = false;
+    bool DebugLogEnabled = false;
+    QString DebugFileName;
+    QStringList DebugLog;
+    QStringList InsuranceList; // sorted, no duplicates
+    QStringList ParamList;
+    QStringList WorkLines;
+    QStringList ServerList;
+    QStringList ImportLines;
+    QByteArray ResponseStream;
+    QByteArray PackedResponse;
+    bool LastRequestOk = false;
+    bool DownloadOk = false;
+    QString PassKey;
+    QString ConfirmationText;
+    QString ImportLog;
+    ProxySettings WebProxy;
+    QString ValidationCode; // the validation library's text in force
+
+    // The name of the local database file in the program folder.
+    static QString LocalDatabaseName() { return QStringLiteral("WEBDAV_NEW.FDB"); }
+
+    // The database the program works on: the SERVER line of SERVER.TXT when
+    // that file exists (empty when it has no such line), else the local file.
+    static QString ChooseDatabase(const QString& exeDir);
+
+    // Reads the validation library into force: configuration text, else
+    // IMPORT.DAT, else the built-in text (written to IMPORT.DAT when missing).
+    void LoadValidationLibrary();
+
+private:
+    void LoadInsuranceList();
+    void LoadDebugLog();
+
+    UserPrompts& prompts_;
+    Clock& clock_;
+    QStringList arguments_;
+    DeploymentSettings deployment_;
+    ConfigStore config_;
+    BrowserLauncher* browser_ = nullptr;
+};
