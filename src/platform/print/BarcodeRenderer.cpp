@@ -1,0 +1,118 @@
+#include "platform/print/BarcodeRenderer.h"
+
+#include "platform/core/Error.h"
+
+#include <QPainter>
+#include <memory>
+#include <zint.h>
+
+namespace {
+
+struct SymbolDeleter
+{
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+
+int zintType(BarcodeSymbology symbology)
+{
+    switch (symbology) {
+    case BarcodeSymbology::Code39:
+        return BARCODE_CODE39;
+    case BarcodeSymbology::Code128:
+        return BARCODE_CODE128;
+    case BarcodeSymbology::Interleaved2of5:
+        return BARCODE_C25INTER;
+    case BarcodeSymbology::Pdf417:
+        return BARCODE_PDF417;
+    }
+    return BARCODE_CODE39;
+}
+
+} // namespace
+
+BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
+{
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol)
+        throw KestrovaError(QStringLiteral("The barcode could not be created (out of memory)."));
+    symbol->symbology = zintType(symbology);
+    symbol->show_hrt = 0;
+    symbol->whitespace_width = 0;
+    symbol->whitespace_height = 0;
+    symbol->border_width = 0;
+    symbol->output_options = BARCODE_NO_QUIET_ZONES;
+    symbol->option_2 = 0; // no check character (Code 39, Interleaved 2 of 5)
+    if (symbology == BarcodeSymbology::Pdf417)
+        symbol->option_1 = 2; // error correction level 2
+    const int status =
+        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                        static_cast<int>(data.size()));
+    if (status >= ZINT_ERROR)
+        throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be printed: %2")
+                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
+        symbol->width <= 0)
+        throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
+                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+
+    // Vector coordinates are in zint's units; without quiet zones, border or
+    // text the vector is exactly symbol->width modules wide.
+    const double unit = symbol->vector->width / symbol->width;
+    BarcodeSymbol out;
+    out.widthModules = symbol->width;
+    out.heightModules = symbol->vector->height / unit;
+    out.rows = symbol->rows;
+    for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next) {
+        if (r->colour != -1 && r->colour != 7)
+            continue; // only foreground (black) shapes are bars
+        out.bars.append(QRectF(r->x / unit, r->y / unit, r->width / unit, r->height / unit));
+    }
+    return out;
+}
+
+QRectF BarcodeRenderer::draw(QPainter& painter, const QByteArray& data, QPointF topLeftInches,
+                             double heightInches, double dpiX, double dpiY) const
+{
+    const BarcodeSymbol symbol = encode(data);
+    const double moduleX = moduleWidthInches * dpiX;
+    const double left = topLeftInches.x() * dpiX;
+    const double top = topLeftInches.y() * dpiY;
+    const double height = heightInches * dpiY;
+    const double scaleY = symbol.heightModules > 0 ? height / symbol.heightModules : 0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF& bar : symbol.bars)
+        painter.drawRect(QRectF(left + bar.x() * moduleX, top + bar.y() * scaleY,
+                                bar.width() * moduleX, bar.height() * scaleY));
+    painter.restore();
+    return QRectF(left, top, symbol.widthModules * moduleX, height);
+}
+
+void BarcodeRenderer::drawFitted(QPainter& painter, const QByteArray& data,
+                                 const QRectF& target) const
+{
+    const BarcodeSymbol symbol = encode(data);
+    if (symbol.widthModules <= 0 || symbol.heightModules <= 0)
+        return;
+    const double scale =
+        std::min(target.width() / symbol.widthModules, target.height() / symbol.heightModules);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF& bar : symbol.bars)
+        painter.drawRect(QRectF(target.left() + bar.x() * scale, target.top() + bar.y() * scale,
+                                bar.width() * scale, bar.height() * scale));
+    painter.restore();
+}
+
+QImage BarcodeRenderer::toImage(const QByteArray& data, QSize size) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawFitted(painter, data, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}

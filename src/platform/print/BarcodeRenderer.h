@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+class QPainter;
+
+enum class BarcodeSymbology
+{
+    Code39,
+    Code128,
+    Interleaved2of5,
+    Pdf417
+};
+
+// One encoded symbol: its dark bars (or PDF417 modules) as rectangles in
+// module units, with the symbol's size in modules.
+struct BarcodeSymbol
+{
+    double widthModules = 0;
+    double heightModules = 0;
+    int rows = 0;
+    QVector<QRectF> bars;
+};
+
+// Barcodes through zint, drawn as vectors with QPainter: Code 39 (no check
+// character, no human-readable line), Code 128, Interleaved 2 of 5 (no
+// check digit) and PDF417.
+class BarcodeRenderer
+{
+public:
+    BarcodeSymbology symbology = BarcodeSymbology::Code39;
+    // Width of the narrowest bar (one module).
+    double moduleWidthInches = 0.012;
+
+    // Encodes the data; throws KestrovaError with zint's text when the data
+    // does not fit the symbology (a lower-case letter in Code 39, a letter
+    // in Interleaved 2 of 5, ...).
+    BarcodeSymbol encode(const QByteArray& data) const;
+
+    // Draws a linear code with its top-left corner at `topLeftInches` and
+    // bars `heightInches` high, on a painter whose coordinates are pixels of
+    // the given resolution. Returns the drawn rectangle in pixels.
+    QRectF draw(QPainter& painter, const QByteArray& data, QPointF topLeftInches,
+                double heightInches, double dpiX, double dpiY) const;
+
+    // Draws the code scaled to fit `target` (painter coordinates), keeping
+    // its proportions (a PDF417 symbol's rows are three modules high).
+    void drawFitted(QPainter& painter, const QByteArray& data, const QRectF& target) const;
+
+    // The code drawn black on white into an image of the given size.
+    QImage toImage(const QByteArray& data, QSize size) const;
+};

@@ -1,0 +1,84 @@
+#include "platform/print/BarcodeRenderer.h"
+
+#include "PrintCapture.h"
+#include "platform/core/Error.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RoundTrip
+{
+    BarcodeSymbology symbology;
+    QByteArray data;
+    QString expected; // decoder's "FORMAT\tTEXT"
+};
+
+// Draws the code at 0.012 inch per module, 0.4 inch high, on a white 300 dpi
+// image with a quiet zone around it.
+QImage drawLinear(const BarcodeRenderer& renderer, const QByteArray& data)
+{
+    QImage image(1200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.draw(painter, data, QPointF(0.3, 0.1), 0.4, 300, 300);
+    return image;
+}
+
+} // namespace
+
+TEST(BarcodeRenderer, drawnCodesDecodeToTheirData)
+{
+    const RoundTrip cases[] = {
+        {BarcodeSymbology::Code39, "00A1B2C3RE", QStringLiteral("Code39\t00A1B2C3RE")},
+        {BarcodeSymbology::Code39, "K7-0042", QStringLiteral("Code39\tK7-0042")},
+        {BarcodeSymbology::Code128, "Ord#2024-a", QStringLiteral("Code128\tOrd#2024-a")},
+        {BarcodeSymbology::Interleaved2of5, "12345678", QStringLiteral("ITF\t12345678")},
+    };
+    for (const RoundTrip& c : cases) {
+        BarcodeRenderer renderer;
+        renderer.symbology = c.symbology;
+        EXPECT_EQ(decodeBarcodes(drawLinear(renderer, c.data)), QStringList{c.expected})
+            << c.data.constData();
+    }
+}
+
+TEST(BarcodeRenderer, pdf417HoldsALongText)
+{
+    BarcodeRenderer renderer;
+    renderer.symbology = BarcodeSymbology::Pdf417;
+    const QByteArray text = "DOE|JANE|01/02/1960|F|1234|CBC|TSH|FT4 FREE|LIPID PANEL";
+    QImage image(900, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.drawFitted(painter, text, QRectF(20, 20, 860, 260));
+    painter.end();
+    EXPECT_EQ(decodeBarcodes(image),
+              QStringList{QStringLiteral("PDF417\t") + QString::fromLatin1(text)});
+}
+
+TEST(BarcodeRenderer, widthFollowsTheModuleWidth)
+{
+    BarcodeRenderer renderer;
+    const BarcodeSymbol symbol = renderer.encode("ABC");
+    ASSERT_GT(symbol.widthModules, 0);
+    QImage image(2000, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QRectF drawn = renderer.draw(painter, "ABC", QPointF(1, 0), 0.5, 300, 200);
+    EXPECT_DOUBLE_EQ(drawn.left(), 300);
+    EXPECT_DOUBLE_EQ(drawn.height(), 100);
+    EXPECT_NEAR(drawn.width(), symbol.widthModules * 0.012 * 300, 1e-9);
+}
+
+TEST(BarcodeRenderer, dataTheSymbologyCannotHoldIsAnError)
+{
+    BarcodeRenderer renderer;
+    renderer.symbology = BarcodeSymbology::Interleaved2of5;
+    try {
+        renderer.encode("12AB");
+        FAIL() << "letters in Interleaved 2 of 5 were accepted";
+    } catch (const KestrovaError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("12AB"))) << e.text().toStdString();
+    }
+}

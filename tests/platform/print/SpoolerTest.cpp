@@ -1,0 +1,150 @@
+#include "platform/print/Spooler.h"
+
+#include "PrintCapture.h"
+#include "platform/print/PrintErrors.h"
+#include "platform/print/PrinterNames.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SpoolerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PrintCapture::available())
+            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+        Spooler::setCurrentPrinter(QString());
+    }
+    Spooler main_{PrintCapture::mainServer()};
+    Spooler noDefault_{PrintCapture::noDefaultServer()};
+};
+
+// The name of the last completed job of a queue, as the server recorded it.
+QString lastJobTitle(const QString& server, const char* queue)
+{
+    http_t* http = httpConnect2(server.toLocal8Bit().constData(), ippPort(), nullptr, AF_UNSPEC,
+                                HTTP_ENCRYPTION_NEVER, 1, 30000, nullptr);
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+    QString title;
+    int newest = -1;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id > newest) {
+            newest = jobs[i].id;
+            title = QString::fromUtf8(jobs[i].title);
+        }
+    }
+    cupsFreeJobs(count, jobs);
+    httpClose(http);
+    return title;
+}
+
+template <typename E, typename F> QString errorText(F&& action)
+{
+    try {
+        action();
+    } catch (const E& e) {
+        return e.text();
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace
+
+TEST_F(SpoolerTest, listsTheInstalledPrintersAndTheDefault)
+{
+    EXPECT_EQ(main_.printers(),
+              (QStringList{QStringLiteral("LABELS"), QStringLiteral("Office_Laser"),
+                           QStringLiteral("Thermal_Labels_2")}));
+    EXPECT_EQ(main_.GetDefaultPrinterName(), QStringLiteral("Office_Laser"));
+    EXPECT_EQ(noDefault_.printers().size(), 2);
+    EXPECT_EQ(errorText<ERAWPrintErrorPrinterName>([&] { noDefault_.GetDefaultPrinterName(); }),
+              QStringLiteral("No default printer found."));
+    const Spooler dead(QStringLiteral("/nonexistent/cups.sock"));
+    EXPECT_TRUE(dead.printers().isEmpty());
+    EXPECT_EQ(errorText<ERAWPrintErrorPrinterName>([&] { dead.GetDefaultPrinterName(); }),
+              QStringLiteral("No default printer found."));
+}
+
+TEST_F(SpoolerTest, rawJobArrivesByteForByteWithItsTitle)
+{
+    PrintCapture capture;
+    QByteArray data("\nN\nq450\nD12\nA20,18,0,3,1,1,N,\"\xe9t\xe9\"\r\n");
+    data.append('\0');
+    data.append("\xff\x01P1\n");
+    main_.SendRawJob(QStringLiteral("LABELS"), QStringLiteral("Corvane Tagwell"), data);
+    EXPECT_EQ(capture.nextJob(QStringLiteral("LABELS")), data);
+    EXPECT_EQ(lastJobTitle(PrintCapture::mainServer(), "LABELS"),
+              QStringLiteral("Corvane Tagwell"));
+}
+
+TEST_F(SpoolerTest, emptyPrinterNameMeansTheDefaultPrinter)
+{
+    PrintCapture capture;
+    main_.SendRawJob(QString(), QStringLiteral("Corvane Tagwell"), "P1\n");
+    EXPECT_EQ(capture.nextJob(QStringLiteral("Office_Laser")), QByteArray("P1\n"));
+    EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
+}
+
+TEST_F(SpoolerTest, failuresNameThePrinterOrTheDocumentAndSendNothing)
+{
+    PrintCapture capture;
+    EXPECT_EQ(errorText<ERAWPrintErrorPrinterName>([&] {
+                  main_.SendRawJob(QStringLiteral("NO PRINTER"), QStringLiteral("Corvane Tagwell"),
+                                   "x");
+              }),
+              QStringLiteral("The printer \"NO PRINTER\" is not available."));
+    EXPECT_EQ(errorText<ERAWPrintErrorPrinterName>([&] {
+                  noDefault_.SendRawJob(QString(), QStringLiteral("Corvane Tagwell"), "x");
+              }),
+              QStringLiteral("No default printer found."));
+    // Exact names only: a part of a name is not a printer.
+    EXPECT_EQ(errorText<ERAWPrintErrorPrinterName>(
+                  [&] { main_.SendRawJob(QStringLiteral("LABEL"), QStringLiteral("t"), "x"); }),
+              QStringLiteral("The printer \"LABEL\" is not available."));
+    const Spooler dead(QStringLiteral("/nonexistent/cups.sock"));
+    EXPECT_EQ(errorText<ERAWPrintErrorPrinterName>(
+                  [&] { dead.SendRawJob(QStringLiteral("LABELS"), QStringLiteral("t"), "x"); }),
+              QStringLiteral("The printer \"LABELS\" is not available."));
+    for (const QString& queue : {QStringLiteral("LABELS"), QStringLiteral("Office_Laser"),
+                                 QStringLiteral("Thermal_Labels_2")})
+        EXPECT_TRUE(capture.newJobFiles(queue).isEmpty()) << queue.toStdString();
+}
+
+TEST_F(SpoolerTest, selectsTheFirstPrinterContainingTheName)
+{
+    struct Case
+    {
+        const Spooler* spooler;
+        QString name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {&noDefault_, QStringLiteral("LABELS"), QStringLiteral("Thermal_Labels_2")},
+        {&noDefault_, QStringLiteral("laser"), QStringLiteral("Office_Laser")},
+        {&noDefault_, QStringLiteral("Zebra"), QString()}, // no match, no default
+        {&main_, QStringLiteral("labels"), QStringLiteral("LABELS")},
+        {&main_, QStringLiteral("thermal"), QStringLiteral("Thermal_Labels_2")},
+        {&main_, QStringLiteral("Zebra"), QStringLiteral("Office_Laser")},
+        {&main_, QString(), QStringLiteral("Office_Laser")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.spooler->SelectPrinterByName(c.name), c.expected) << c.name.toStdString();
+        EXPECT_EQ(c.spooler->currentPrinter(), c.expected) << c.name.toStdString();
+    }
+}
+
+TEST_F(SpoolerTest, displayNamesOfPrinters)
+{
+    EXPECT_EQ(PrinterDisplayName(-1, main_), QStringLiteral("Office_Laser"));
+    EXPECT_EQ(PrinterDisplayName(0, main_), QStringLiteral("LABELS"));
+    EXPECT_EQ(PrinterDisplayName(2, main_), QStringLiteral("Thermal_Labels_2"));
+    EXPECT_EQ(PrinterDisplayName(3, main_), QStringLiteral("Not available"));
+    EXPECT_EQ(PrinterDisplayName(-2, main_), QStringLiteral("Not available"));
+    EXPECT_EQ(DefaultPrinterName(noDefault_), QString());
+    // Raw queues report no resolution; the graphic driver then assumes 300.
+    EXPECT_FALSE(main_.resolution(QStringLiteral("LABELS")).has_value());
+}

@@ -1,0 +1,137 @@
+#include "PrintCapture.h"
+
+#include "TestFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+QString captureDir()
+{
+    return qEnvironmentVariable("KESTROVA_LABEL_CAPTURE");
+}
+
+QStringList runTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {QStringLiteral("decoder failed: ") +
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList decodeFile(const QString& path)
+{
+    return runTool(QStringLiteral("/usr/bin/python3"),
+                   {sourcePath(QStringLiteral("tools/labelcapture/decode_barcodes.py")), path});
+}
+
+} // namespace
+
+bool PrintCapture::available()
+{
+    return !captureDir().isEmpty() && QDir(captureDir()).exists() &&
+           !qEnvironmentVariable("CUPS_SERVER").isEmpty();
+}
+
+QString PrintCapture::rigMissingText()
+{
+    return QStringLiteral("the CUPS test rig is not running (scripts/test.sh starts it)");
+}
+
+QString PrintCapture::mainServer()
+{
+    return qEnvironmentVariable("CUPS_SERVER");
+}
+
+QString PrintCapture::noDefaultServer()
+{
+    return qEnvironmentVariable("KESTROVA_CUPS_SERVER_NODEFAULT");
+}
+
+PrintCapture::PrintCapture()
+{
+    lock_ = std::make_unique<QLockFile>(captureDir() + QStringLiteral("/rig.lock"));
+    lock_->setStaleLockTime(120000);
+    lock_->lock();
+    for (const QString& queue : QDir(captureDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        seen_[queue] = jobFiles(queue);
+}
+
+PrintCapture::~PrintCapture() = default;
+
+QStringList PrintCapture::jobFiles(const QString& queue) const
+{
+    return QDir(captureDir() + QLatin1Char('/') + queue)
+        .entryList({QStringLiteral("*.job")}, QDir::Files, QDir::Name);
+}
+
+QStringList PrintCapture::newJobFiles(const QString& queue) const
+{
+    QStringList fresh;
+    const QStringList& old = seen_.value(queue);
+    for (const QString& name : jobFiles(queue))
+        if (!old.contains(name))
+            fresh.append(name);
+    return fresh;
+}
+
+QByteArray PrintCapture::nextJob(const QString& queue, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        const QStringList fresh = newJobFiles(queue);
+        if (!fresh.isEmpty()) {
+            seen_[queue].append(fresh.first());
+            QFile f(captureDir() + QLatin1Char('/') + queue + QLatin1Char('/') + fresh.first());
+            if (f.open(QIODevice::ReadOnly))
+                return f.readAll();
+            return {};
+        }
+        if (timer.elapsed() > timeoutMs)
+            return {};
+        QThread::msleep(20);
+    }
+}
+
+QStringList decodeBarcodes(const QImage& image)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.pgm"));
+    image.convertToFormat(QImage::Format_Grayscale8).save(path, "PGM");
+    return decodeFile(path);
+}
+
+QStringList decodeBarcodesInPdf(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(pdf);
+    f.close();
+    return decodeFile(path);
+}
+
+QString pdfText(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(pdf);
+    f.close();
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), path, QStringLiteral("-")})
+        .join(QLatin1Char('\n'));
+}
