@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Order files and the parse file are 8-bit text. A file that is valid UTF-8
+// (plain ASCII included) is read as UTF-8; any other file is read as
+// Latin-1, which maps every byte to one character and writes back to the
+// same bytes.
+enum class TextEncoding
+{
+    Utf8,
+    Latin1,
+};
+
+struct DecodedText
+{
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+DecodedText decodeText(const QByteArray& bytes);
+QByteArray encodeText(const QString& text, TextEncoding encoding);

@@ -1,0 +1,363 @@
+#include "import/hl7/Thl7.h"
+
+#include "import/hl7/CommaText.h"
+#include "import/hl7/ParseText.h"
+#include "import/hl7/TextLines.h"
+#include "platform/core/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QLatin1StringView kParseFileName("hl7.ini");
+// scratch file of older versions of the parser; removed when found
+const QLatin1StringView kLeftoverFileName("pMess");
+constexpr QStringView kObservationSegment = u"OBX";
+constexpr int kMaxOccurrences = 100;
+
+bool containsItem(const std::vector<QStringView>& items, QStringView item)
+{
+    for (const QStringView candidate : items)
+        if (candidate == item)
+            return true;
+    return false;
+}
+
+std::vector<QStringView> commaItems(QStringView text)
+{
+    std::vector<QStringView> items;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype comma = text.indexOf(QLatin1Char(','), start);
+        if (comma < 0)
+            comma = text.size();
+        items.push_back(text.sliced(start, comma - start));
+        start = comma + 1;
+    }
+    return items;
+}
+
+void append(QVarLengthArray<QChar, 128>& buffer, QStringView text)
+{
+    buffer.append(text.data(), text.size());
+}
+
+QStringView viewOf(const QVarLengthArray<QChar, 128>& buffer)
+{
+    return QStringView(buffer.constData(), buffer.size());
+}
+
+// "OBX-<n>..." -> n, or 0
+int occurrenceNumber(QStringView section, QStringView base)
+{
+    if (section.size() <= base.size() + 1 || !equalsIgnoreCase(section.first(base.size()), base) ||
+        section[base.size()] != QLatin1Char('-'))
+        return 0;
+    int n = 0;
+    for (qsizetype i = base.size() + 1; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        n = n * 10 + (c.unicode() - u'0');
+        if (n > kMaxOccurrences)
+            return kMaxOccurrences;
+    }
+    return n;
+}
+
+} // namespace
+
+THL7::THL7(const QString& programFolder)
+    : folder_(programFolder.isEmpty() || programFolder.endsWith(QLatin1Char('/'))
+                  ? programFolder
+                  : programFolder + QLatin1Char('/')),
+      parseFile_(folder_ + kParseFileName)
+{}
+
+void THL7::Load(const QString& source, bool fromFile)
+{
+    loaded_ = false;
+    lines_.clear();
+    pendingLines_.clear();
+    linesPending_ = false;
+
+    DecodedText decoded;
+    if (fromFile) {
+        QFile file(source);
+        if (QFileInfo(file).isFile()) {
+            if (!file.open(QIODevice::ReadOnly))
+                throw KestrovaError(
+                    QStringLiteral("Cannot read the file %1: %2").arg(source, file.errorString()));
+            decoded = decodeText(file.readAll());
+        }
+    } else {
+        decoded.text = source;
+    }
+
+    // Until the message is parsed the lines hold the text as read.
+    pendingLines_ = decoded.text;
+    linesPending_ = true;
+    if (!decoded.text.contains(QLatin1String("MSH|")))
+        return;
+
+    // The old parse text goes first, so that a failure below leaves no
+    // values of an earlier message behind.
+    QFile::remove(parseFile_);
+    QFile::remove(folder_ + kLeftoverFileName);
+    index_.clear();
+    indexReady_ = true;
+    indexParseText(QString());
+
+    QString text = ParseMessage(decoded.text);
+    writeParseFile(text, decoded.encoding);
+    pendingLines_ = text;
+    indexParseText(std::move(text));
+    loaded_ = true;
+}
+
+void THL7::writeParseFile(const QString& text, TextEncoding encoding)
+{
+    QFile file(parseFile_);
+    const QByteArray bytes = encodeText(text, encoding);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        QFile::remove(parseFile_);
+        throw KestrovaError(
+            QStringLiteral("Cannot write the parse file %1: %2").arg(parseFile_, reason));
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        QFile::remove(parseFile_);
+        throw KestrovaError(QStringLiteral("Cannot write the parse file %1: %2")
+                                .arg(parseFile_, file.errorString()));
+    }
+}
+
+void THL7::splitPendingLines() const
+{
+    if (linesPending_) {
+        lines_ = splitLines(pendingLines_);
+        pendingLines_.clear();
+        linesPending_ = false;
+    }
+}
+
+QStringList& THL7::lines()
+{
+    splitPendingLines();
+    return lines_;
+}
+
+const QStringList& THL7::lines() const
+{
+    splitPendingLines();
+    return lines_;
+}
+
+const QString& THL7::parseText() const
+{
+    ensureIndex();
+    return index_.text();
+}
+
+void THL7::ensureIndex() const
+{
+    if (indexReady_)
+        return;
+    indexReady_ = true;
+    QFile file(parseFile_);
+    if (file.open(QIODevice::ReadOnly))
+        indexParseText(decodeText(file.readAll()).text);
+    else
+        indexParseText(QString());
+}
+
+void THL7::indexParseText(QString text) const
+{
+    index_.build(std::move(text));
+    repeated_ = commaItems(index_.messageValue(u"SegmentMult"));
+    listed_ = commaItems(index_.messageValue(u"SegmentList"));
+    listedSlots_.clear();
+    lastObservation_ = -1;
+}
+
+bool THL7::isRepeated(QStringView name) const
+{
+    return containsItem(repeated_, name);
+}
+
+bool THL7::isListed(QStringView section) const
+{
+    if (listedSlots_.empty()) {
+        size_t capacity = 16;
+        while (capacity < listed_.size() * 2)
+            capacity *= 2;
+        listedSlots_.assign(capacity, -1);
+        for (int i = 0; i < int(listed_.size()); ++i) {
+            size_t slot = hashIgnoreCase(listed_[size_t(i)]) & (capacity - 1);
+            while (listedSlots_[slot] >= 0)
+                slot = (slot + 1) & (capacity - 1);
+            listedSlots_[slot] = i;
+        }
+    }
+    const size_t mask = listedSlots_.size() - 1;
+    size_t slot = hashIgnoreCase(section) & mask;
+    while (listedSlots_[slot] >= 0) {
+        if (equalsIgnoreCase(listed_[size_t(listedSlots_[slot])], section))
+            return true;
+        slot = (slot + 1) & mask;
+    }
+    return false;
+}
+
+THL7::Resolved THL7::resolve(QStringView segment, QStringView rest, TextBuffer& sectionBuffer,
+                             TextBuffer& keyBuffer) const
+{
+    // A bare name of a repeated segment addresses its first occurrence.
+    QStringView section = segment;
+    if (isRepeated(segment)) {
+        sectionBuffer.clear();
+        append(sectionBuffer, segment);
+        append(sectionBuffer, u"-1");
+        section = viewOf(sectionBuffer);
+    }
+    // Keys use the bare name; a numbered name of a segment that occurs once
+    // reads that one segment.
+    keyBuffer.clear();
+    const qsizetype dash = section.indexOf(QLatin1Char('-'));
+    if (dash >= 0) {
+        const QStringView base = section.first(dash);
+        append(keyBuffer, base);
+        if (!isRepeated(base))
+            section = base;
+    } else {
+        append(keyBuffer, section);
+    }
+    append(keyBuffer, rest);
+    return Resolved{index_.section(section), viewOf(keyBuffer)};
+}
+
+QString THL7::valueAt(const Resolved& where) const
+{
+    if (where.section == ParseFileIndex::kNoSection)
+        return {};
+    const QStringView value = index_.value(where.section, where.key);
+    if (!value.isEmpty())
+        return value.toString();
+    // rebuilt from the components key.1 to key.50, without trailing "^"
+    std::array<QStringView, ParseFileIndex::kMaxComponents + 1> parts;
+    index_.components(where.section, where.key, parts);
+    int last = 0;
+    for (int i = 1; i <= ParseFileIndex::kMaxComponents; ++i)
+        if (!parts[size_t(i)].isEmpty())
+            last = i;
+    QString rebuilt;
+    for (int i = 1; i <= last; ++i) {
+        if (i > 1)
+            rebuilt.append(QLatin1Char('^'));
+        rebuilt.append(parts[size_t(i)]);
+    }
+    while (rebuilt.endsWith(QLatin1Char('^')))
+        rebuilt.chop(1);
+    return rebuilt;
+}
+
+QString THL7::lookup(QStringView segment, QStringView rest) const
+{
+    TextBuffer sectionBuffer;
+    TextBuffer keyBuffer;
+    return valueAt(resolve(segment, rest, sectionBuffer, keyBuffer));
+}
+
+QString THL7::GetValue(const QString& path) const
+{
+    ensureIndex();
+    const qsizetype dot = path.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    return lookup(QStringView(path).first(dot), QStringView(path).sliced(dot));
+}
+
+QString THL7::GetValues(const QString& paths, const QString& separator) const
+{
+    const QStringList items = readCommaList(paths);
+    QString result;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            result.append(separator);
+        result.append(GetValue(items[i]));
+    }
+    return result;
+}
+
+QString THL7::GetValueList(const QString& path) const
+{
+    ensureIndex();
+    QString result;
+    const qsizetype dot = path.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const QString segment = asciiUpper(QStringView(path).first(dot));
+        const QStringView rest = QStringView(path).sliced(dot);
+        QString numbered;
+        for (int n = 1; n <= kMaxOccurrences; ++n) {
+            numbered = segment;
+            numbered.append(QLatin1Char('-'));
+            appendNumber(numbered, n);
+            if (!isListed(numbered))
+                break;
+            appendQuotedItem(result, lookup(numbered, rest));
+        }
+    }
+    if (result.isEmpty())
+        appendQuotedItem(result, GetValue(path));
+    return result;
+}
+
+int THL7::lastObservationOccurrence() const
+{
+    if (lastObservation_ < 0) {
+        lastObservation_ = 0;
+        for (int i = 0; i < index_.sectionCount(); ++i)
+            lastObservation_ = std::max(
+                lastObservation_, occurrenceNumber(index_.sectionName(i), kObservationSegment));
+    }
+    return lastObservation_;
+}
+
+QString THL7::GetObservation(const QString& name) const
+{
+    ensureIndex();
+    const QString wanted = asciiUpper(name);
+    if (wanted.isEmpty())
+        return {};
+    TextBuffer segment;
+    TextBuffer sectionBuffer;
+    TextBuffer keyBuffer;
+    int previousSection = ParseFileIndex::kNoSection - 1;
+    for (int n = 1; n <= kMaxOccurrences; ++n) {
+        segment.clear();
+        append(segment, kObservationSegment);
+        segment.append(QLatin1Char('-'));
+        QString number;
+        appendNumber(number, n);
+        append(segment, number);
+        const Resolved nameAt = resolve(viewOf(segment), u".3.2", sectionBuffer, keyBuffer);
+        if (nameAt.section == previousSection)
+            break; // the same segment as before: it did not match then either
+        if (nameAt.section == ParseFileIndex::kNoSection) {
+            if (n > lastObservationOccurrence())
+                break; // no numbered observation segment follows
+            continue;
+        }
+        previousSection = nameAt.section;
+        if (valueAt(nameAt).contains(wanted)) {
+            TextBuffer valueSection;
+            TextBuffer valueKey;
+            return valueAt(resolve(viewOf(segment), u".5", valueSection, valueKey));
+        }
+    }
+    return {};
+}
