@@ -122,7 +122,8 @@ QStringList decodeBarcodesInPdf(const QByteArray& pdf)
     return decodeFile(path);
 }
 
-QString pdfText(const QByteArray& pdf)
+namespace {
+QString pdfTool(const QString& tool, const QByteArray& pdf, QStringList args)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.pdf"));
@@ -131,7 +132,18 @@ QString pdfText(const QByteArray& pdf)
         return {};
     f.write(pdf);
     f.close();
-    return runTool(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-layout"), path, QStringLiteral("-")})
-        .join(QLatin1Char('\n'));
+    args.replaceInStrings(QStringLiteral("FILE"), path);
+    return runTool(tool, args).join(QLatin1Char('\n'));
+}
+} // namespace
+
+QString pdfText(const QByteArray& pdf)
+{
+    return pdfTool(QStringLiteral("pdftotext"), pdf,
+                   {QStringLiteral("-layout"), QStringLiteral("FILE"), QStringLiteral("-")});
+}
+
+QString pdfInfo(const QByteArray& pdf)
+{
+    return pdfTool(QStringLiteral("pdfinfo"), pdf, {QStringLiteral("FILE")});
 }

@@ -51,3 +51,5 @@ QStringList decodeBarcodes(const QImage& image);
 QStringList decodeBarcodesInPdf(const QByteArray& pdf);
 // The text of a PDF (pdftotext -layout).
 QString pdfText(const QByteArray& pdf);
+// The document information of a PDF (pdfinfo).
+QString pdfInfo(const QByteArray& pdf);

@@ -1,0 +1,217 @@
+#include "printing/driver/Tagwell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QLatin1Char LF('\n');
+
+// A text with a font selector: "n|text". Returns whether a prefix is
+// present; `selector` gets the trimmed part before the first "|" and `text`
+// the part after it.
+bool splitFontPrefix(const QString& input, QString& selector, QString& text)
+{
+    const qsizetype bar = input.indexOf(QLatin1Char('|'));
+    if (bar < 0) {
+        text = input;
+        return false;
+    }
+    selector = input.left(bar).trimmed();
+    text = input.mid(bar + 1);
+    return true;
+}
+
+int eplFontForSize(int fontSize)
+{
+    switch (fontSize) {
+    case 6:
+        return 1;
+    case 7:
+        return 2;
+    case 10:
+        return 3;
+    case 12:
+        return 4;
+    case 24:
+        return 5;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+TTagwell::TTagwell(const QString& programFolder, Spooler spooler)
+    : programFolder_(programFolder), spooler_(std::move(spooler))
+{
+    if (!programFolder_.isEmpty() && !programFolder_.endsWith(QLatin1Char('/')))
+        programFolder_ += QLatin1Char('/');
+    QDir().mkpath(debugLabelsFolder());
+    StartLabel();
+}
+
+QChar TTagwell::mode() const
+{
+    return PrinterType.isEmpty() ? QChar() : PrinterType.at(0);
+}
+
+int TTagwell::labelWidthDots() const
+{
+    // 200 dots per inch, truncated; the small allowance keeps widths such
+    // as 2.3 inches (459.99999... in binary) at the intended 460 dots.
+    return static_cast<int>(std::floor(LabelDpi * BarCodeWidth + 1e-7));
+}
+
+BarcodeSymbology TTagwell::graphicSymbology(const QString& barCodeType)
+{
+    if (barCodeType == QStringLiteral("128") || barCodeType == QStringLiteral("128A") ||
+        barCodeType == QStringLiteral("128B") || barCodeType == QStringLiteral("128C"))
+        return BarcodeSymbology::Code128;
+    if (barCodeType == QStringLiteral("ITF"))
+        return BarcodeSymbology::Interleaved2of5;
+    return BarcodeSymbology::Code39;
+}
+
+void TTagwell::StartLabel()
+{
+    const QString width = QString::number(labelWidthDots());
+    switch (mode().unicode()) {
+    case 'E':
+        commandBuffer_ = LF + QStringLiteral("N") + LF + QStringLiteral("q") + width + LF +
+                         QStringLiteral("D") + Density + LF;
+        break;
+    case 'Z':
+        commandBuffer_ = QStringLiteral("^XA^PW") + width + QStringLiteral("~SD") + Density +
+                         QStringLiteral("^PR3^LH1,1");
+        break;
+    case 'G': {
+        const QString printer = spooler_.SelectPrinterByName(PrinterName);
+        const std::optional<QSizeF> dpi =
+            printer.isEmpty() ? std::nullopt : spooler_.resolution(printer);
+        pageDpiX_ = dpi ? dpi->width() : 300;
+        pageDpiY_ = dpi ? dpi->height() : 300;
+        page_.begin(pageDpiX_, pageDpiY_, BarCodeWidth, QStringLiteral("Veltran Tagwell v2"));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TTagwell::AddText(int x, int y, const QString& input)
+{
+    QString selector;
+    QString text;
+    const bool hasPrefix = splitFontPrefix(input, selector, text);
+    switch (mode().unicode()) {
+    case 'E': {
+        int font = eplFontForSize(FontSize);
+        if (hasPrefix) {
+            bool ok = false;
+            const int chosen = selector.toInt(&ok);
+            if (ok && chosen >= 1 && chosen <= 5)
+                font = chosen;
+        }
+        commandBuffer_ +=
+            QStringLiteral("A%1,%2,0,%3,1,1,N,\"%4\"").arg(x).arg(y).arg(font).arg(text.left(35)) +
+            LF;
+        break;
+    }
+    case 'Z': {
+        const int h = static_cast<int>(FontSize * 2.5);
+        const int w = h / 2;
+        commandBuffer_ +=
+            QStringLiteral("^FO%1,%2^ADN,%3,%4^FD%5^FS").arg(x).arg(y).arg(h).arg(w).arg(text);
+        break;
+    }
+    case 'G': {
+        if (hasPrefix) {
+            bool ok = false;
+            const int size = selector.toInt(&ok);
+            if (ok)
+                FontSize = size;
+        }
+        page_.addText(x, y, text, FontSize);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TTagwell::AddBarCode(int x, int y, const QString& code)
+{
+    switch (mode().unicode()) {
+    case 'E':
+        commandBuffer_ += QStringLiteral("B%1,%2,0,").arg(x).arg(y) + BarCodeType +
+                          QStringLiteral(",2,4,%1,N,\"%2\"").arg(BarCodeHeight).arg(code) + LF;
+        break;
+    case 'Z':
+        commandBuffer_ += QStringLiteral("^FO%1,%2^%3N,%4^FD%5^FS")
+                              .arg(x)
+                              .arg(y)
+                              .arg(QStringLiteral("BC"))
+                              .arg(BarCodeHeight)
+                              .arg(code);
+        break;
+    case 'G': {
+        // 1/32 inch lower and 1/64 inch shorter than the raw position.
+        const double left = x / pageDpiX_;
+        const double top = y / pageDpiY_ + 0.03125;
+        const double height = BarCodeHeight / pageDpiY_ - 0.015625;
+        page_.addBarcode(graphicSymbology(BarCodeType), code.toLatin1(), left, top,
+                         std::max(height, 0.0));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TTagwell::PrintLabel()
+{
+    switch (mode().unicode()) {
+    case 'E':
+        sendAndLog(commandBuffer_ + QStringLiteral("P1") + LF);
+        break;
+    case 'Z':
+        sendAndLog(commandBuffer_ + QStringLiteral("^XZ"));
+        break;
+    case 'G':
+        if (ShowForm == QStringLiteral("T") && preview_) {
+            preview_->showLabel(page_, spooler_.currentPrinter());
+        } else {
+            spooler_.SendPdfJob(spooler_.currentPrinter(), page_.title(), page_.toPdf());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TTagwell::sendAndLog(const QString& job)
+{
+    spooler_.SendRawJob(PrinterName, QStringLiteral("Corvane Tagwell"), job.toLatin1());
+    writeLog(job);
+}
+
+void TTagwell::writeLog(const QString& job) const
+{
+    // Written as lines with CR LF ends: every line break becomes CR LF and
+    // the last line ends with one too.
+    const QString text = QStringLiteral("Printer:(") + PrinterName +
+                         QStringLiteral(") PRINTER MODE:(") + PrinterType + QStringLiteral(")") +
+                         LF + QStringLiteral("Command:") + LF + job;
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (text.endsWith(LF) || text.endsWith(QLatin1Char('\r')))
+        lines.removeLast();
+    QFile file(logFilePath());
+    // The label has been printed: a log that cannot be written is not an
+    // error of the label.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+}
