@@ -36,16 +36,25 @@ function(kestrova_library name dir)
   endif()
 endfunction()
 
-# kestrova_test(NAME [DEPS ...]) in a tests/ folder: every .cpp of the folder
-# makes one GoogleTest executable; its cases are registered with CTest.
+# kestrova_test(NAME [WIDGETS] [DEPS ...]) in a tests/ folder: every .cpp of
+# the folder makes one GoogleTest executable; its cases are registered with
+# CTest. A folder without its own main.cpp gets the shared entry point with
+# a core application object, or with WIDGETS a widgets application object.
 function(kestrova_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kestrova_test_support GTest::gtest GTest::gmock kestrova_warnings)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    if(ARG_WIDGETS)
+      target_link_libraries(${name} PRIVATE kestrova_test_main_widgets)
+    else()
+      target_link_libraries(${name} PRIVATE kestrova_test_main)
+    endif()
+  endif()
   target_compile_definitions(${name} PRIVATE
     KESTROVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KESTROVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)

@@ -1,0 +1,11 @@
+// GoogleTest entry for tests of operations: a core application object, so
+// that Qt's file, SQL and event machinery is available.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
