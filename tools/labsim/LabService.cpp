@@ -1,0 +1,344 @@
+#include "LabService.h"
+
+#include "platform/core/Error.h"
+#include "platform/data/MemTable.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScriptRunner.h"
+#include "platform/net/Compression.h"
+#include "platform/net/FormEncoding.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+HttpReply textReply(int status, const QString& text)
+{
+    HttpReply r;
+    r.status = status;
+    r.headers.append(
+        qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=utf-8")));
+    r.body = text.toUtf8();
+    return r;
+}
+
+QString field(const QList<FormField>& fields, const QString& name)
+{
+    for (const FormField& f : fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.value;
+    }
+    return {};
+}
+
+bool endsWith(const QString& path, const char* tail)
+{
+    return path.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
+}
+
+bool flag(const QList<FormField>& fields, const QString& name)
+{
+    const QString v = field(fields, name).trimmed();
+    return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+LabService::LabService(Options options, Database* database)
+    : options_(std::move(options)), database_(database)
+{}
+
+bool LabService::authorized(const HttpRequest& request) const
+{
+    const QByteArray auth = request.header("Authorization");
+    if (!auth.startsWith("Basic "))
+        return false;
+    const QByteArray expected =
+        (options_.user + QLatin1Char(':') + options_.password).toUtf8().toBase64();
+    return auth.mid(6).trimmed() == expected;
+}
+
+void LabService::record(const HttpRequest& request, bool isAuthorized)
+{
+    QJsonObject entry;
+    entry[QStringLiteral("method")] = request.method;
+    entry[QStringLiteral("path")] = request.path;
+    entry[QStringLiteral("query")] = request.query;
+    entry[QStringLiteral("authorized")] = isAuthorized;
+    entry[QStringLiteral("hadCredentials")] = !request.header("Authorization").isEmpty();
+    QJsonObject headers;
+    for (const auto& [n, v] : request.headers) {
+        // The credentials themselves stay out of the log.
+        if (n.compare("Authorization", Qt::CaseInsensitive) == 0)
+            headers[QString::fromLatin1(n)] = QString::fromLatin1(v.left(v.indexOf(' ')));
+        else
+            headers[QString::fromLatin1(n)] = QString::fromLatin1(v);
+    }
+    entry[QStringLiteral("headers")] = headers;
+    entry[QStringLiteral("body")] = QString::fromLatin1(request.body);
+    QJsonArray fields;
+    for (const FormField& f : formDecode(request.body))
+        fields.append(QJsonArray{f.name, f.value});
+    entry[QStringLiteral("fields")] = fields;
+    entry[QStringLiteral("time")] = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    log_.append(entry);
+}
+
+std::optional<Fault> LabService::takeFault(const QString& path)
+{
+    for (qsizetype i = 0; i < faults_.size(); ++i) {
+        Fault& f = faults_[i];
+        if (!path.contains(f.path, Qt::CaseInsensitive))
+            continue;
+        Fault copy = f;
+        if (f.times > 0 && --f.times == 0)
+            faults_.removeAt(i);
+        return copy;
+    }
+    return std::nullopt;
+}
+
+HttpReply LabService::handle(const HttpRequest& request)
+{
+    if (request.path.startsWith(QLatin1String("/_labsim/")))
+        return control(request);
+
+    const bool isServerList = endsWith(request.path, "/servers_dns_emp.ini");
+    const bool isAuthorized = authorized(request);
+    record(request, isAuthorized);
+    if (!isServerList && !isAuthorized) {
+        HttpReply r = textReply(401, QStringLiteral("Authorization required"));
+        r.headers.append(
+            qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"VELTRAN\"")));
+        return r;
+    }
+
+    const std::optional<Fault> fault = takeFault(request.path);
+    HttpReply reply;
+    if (fault && !fault->location.isEmpty()) {
+        reply = textReply(302, QString());
+        reply.headers.append(
+            qMakePair(QByteArray("Location"), QByteArray(fault->location.toUtf8())));
+    } else if (fault && fault->status > 0) {
+        reply = textReply(fault->status, QStringLiteral("Status %1 as asked").arg(fault->status));
+    } else if (isServerList) {
+        reply = textReply(200, options_.serverList);
+    } else if (endsWith(request.path, "/ack")) {
+        reply = ack(request);
+    } else if (endsWith(request.path, "/SELECT")) {
+        reply = select(request, fault);
+    } else if (endsWith(request.path, "/SCRIPT")) {
+        reply = script(request);
+    } else if (endsWith(request.path, "/ORDER")) {
+        reply = order(request, fault);
+    } else {
+        reply = textReply(404, QStringLiteral("Not found"));
+    }
+    if (fault) {
+        reply.delayMs = fault->delayMs;
+        reply.drop = fault->drop;
+        reply.chunked = fault->chunked;
+        reply.gzipEncoded = fault->gzipEncoded;
+        if (fault->empty)
+            reply.body.clear();
+    }
+    return reply;
+}
+
+HttpReply LabService::ack(const HttpRequest& request)
+{
+    const QList<FormField> fields = formDecode(request.body);
+    return textReply(200, QStringLiteral("ACK %1 %2")
+                              .arg(field(fields, QStringLiteral("ID")),
+                                   QDateTime::currentDateTime().toString(Qt::ISODate)));
+}
+
+QString LabService::checkDatabaseField(const HttpRequest& request) const
+{
+    if (!database_)
+        return QStringLiteral("no laboratory database is open");
+    const QString spec = field(formDecode(request.body), QStringLiteral("DB"));
+    const QString alias = spec.mid(spec.lastIndexOf(QLatin1Char(':')) + 1);
+    if (alias.compare(options_.databaseAlias, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("unknown database \"%1\"").arg(spec);
+    return {};
+}
+
+HttpReply LabService::select(const HttpRequest& request, const std::optional<Fault>& fault)
+{
+    const QString problem = checkDatabaseField(request);
+    if (!problem.isEmpty())
+        return textReply(500, problem);
+    const QList<FormField> fields = formDecode(request.body);
+    const QString sql = field(fields, QStringLiteral("SQL"));
+    QByteArray document;
+    {
+        QSqlQuery q(database_->handle());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            return textReply(500, q.lastError().text());
+        document = MemTable::fromQuery(q).toDocument();
+        q.finish();
+    }
+    if (fault && fault->badDocument)
+        document = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'><s:Schema><broken";
+    HttpReply r;
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+    r.body = field(fields, QStringLiteral("ZIP")) == QLatin1String("ZIP") ? gzipCompress(document)
+                                                                          : document;
+    if (fault && fault->notGzip)
+        r.body = "this reply is not a gzip stream";
+    return r;
+}
+
+HttpReply LabService::script(const HttpRequest& request)
+{
+    const QString problem = checkDatabaseField(request);
+    if (!problem.isEmpty())
+        return textReply(500, problem);
+    try {
+        ScriptRunner(*database_).run(field(formDecode(request.body), QStringLiteral("SQL")));
+    } catch (const KestrovaError& e) {
+        return textReply(500, e.text());
+    }
+    return textReply(200, QStringLiteral("SCRIPT OK"));
+}
+
+HttpReply LabService::order(const HttpRequest& request, const std::optional<Fault>& fault)
+{
+    const QString problem = checkDatabaseField(request);
+    if (!problem.isEmpty())
+        return textReply(500, problem);
+    const QList<FormField> fields = formDecode(request.body);
+    const QString account = field(fields, QStringLiteral("ACCOUNT")).trimmed();
+    const QString orderId = field(fields, QStringLiteral("ID")).trimmed();
+    bool accountOk = false;
+    const qint64 accountNo = account.toLongLong(&accountOk);
+    if (!accountOk || orderId.isEmpty())
+        return textReply(400, QStringLiteral("ACCOUNT and ID are required"));
+    const std::optional<QString> text = DecodePayload(field(fields, QStringLiteral("ORDER")));
+    if (!text)
+        return textReply(400, QStringLiteral("the ORDER field is not a packed document"));
+    MemTable list;
+    try {
+        list.loadDocument(text->toUtf8());
+    } catch (const KestrovaError& e) {
+        return textReply(400, e.text());
+    }
+
+    try {
+        QVariant confirmation;
+        if (fault && fault->confirmationId) {
+            if (fault->confirmationId->compare(QLatin1String("null"), Qt::CaseInsensitive) != 0)
+                confirmation = *fault->confirmationId;
+        } else {
+            confirmation = database_->nextGeneratorValue(QStringLiteral("GEN_CONFIRMATION"));
+        }
+        // A list sent again replaces what the same order brought before.
+        database_->execute(
+            QStringLiteral("DELETE FROM PATFILEDAILY WHERE ACCOUNT=? AND ORDER_ID=?"),
+            {accountNo, orderId});
+        database_->execute(QStringLiteral("DELETE FROM PATFILE WHERE ACCOUNT=? AND ORDER_ID=?"),
+                           {accountNo, orderId});
+        int patients = 0;
+        for (list.first(); !list.eof(); list.next()) {
+            const qint64 labId = database_->nextGeneratorValue(QStringLiteral("GEN_LAB_LABID"));
+            const auto column = [&](const char* name) {
+                return list.hasField(QLatin1String(name)) ? list.fieldValue(QLatin1String(name))
+                                                          : QVariant();
+            };
+            database_->execute(
+                QStringLiteral(
+                    "INSERT INTO PATFILE (LABID, NAME, SEX, BDATE, AGE, AGEU, ACCOUNT, PHYSICIAN, "
+                    "WDATE, EXLABID, LOCATION, ROOM, SS, INSID, MEMBERID, PAYERID, RLABID, "
+                    "ORDER_ID, CLIENT_LABID, XLIST, XTRAF) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURRENT_DATE, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?)"),
+                {labId,
+                 column("PATNAME"),
+                 column("SEX"),
+                 column("BDATE"),
+                 column("AGE"),
+                 column("AGEU"),
+                 accountNo,
+                 column("PHYSICIAN"),
+                 column("EXLABID"),
+                 column("LOCATION"),
+                 column("ROOM"),
+                 column("SS"),
+                 column("INSID"),
+                 column("MEMBERID"),
+                 column("PAYERID"),
+                 column("RLABID"),
+                 orderId,
+                 column("LABID"),
+                 column("XLIST"),
+                 column("XTRAF")});
+            const QStringList codes =
+                list.asText(QStringLiteral("PROCS")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+            for (const QString& code : codes) {
+                database_->execute(
+                    QStringLiteral("INSERT INTO PATFILEDAILY (LABID, ACCOUNT, WDATE, GENERICCODE, "
+                                   "ORDER_ID) VALUES (?, ?, CURRENT_DATE, ?, ?)"),
+                    {labId, accountNo, code.trimmed(), orderId});
+            }
+            ++patients;
+        }
+        database_->execute(
+            QStringLiteral("UPDATE OR INSERT INTO WEB_REMOTE_ORDERS (ACCOUNT, ORDER_ID, "
+                           "CONFIRMATION_ID, RECEIVED, PATIENTS, ORDER_DOC) VALUES (?, ?, ?, "
+                           "CURRENT_TIMESTAMP, ?, ?) MATCHING (ACCOUNT, ORDER_ID)"),
+            {accountNo, orderId, confirmation, patients, *text});
+        return textReply(
+            200, QStringLiteral("ORDER %1 RECEIVED: %2 PATIENTS").arg(orderId).arg(patients));
+    } catch (const KestrovaError& e) {
+        return textReply(500, e.text());
+    }
+}
+
+HttpReply LabService::control(const HttpRequest& request)
+{
+    const QList<FormField> fields = formDecode(request.body);
+    const QString what = request.path.mid(9);
+    if (what == QLatin1String("ping"))
+        return textReply(200, QStringLiteral("labsim"));
+    if (what == QLatin1String("requests")) {
+        HttpReply r;
+        r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        r.body = QJsonDocument(log_).toJson(QJsonDocument::Compact);
+        return r;
+    }
+    if (what == QLatin1String("reset")) {
+        faults_.clear();
+        log_ = QJsonArray();
+        return textReply(200, QStringLiteral("reset"));
+    }
+    if (what == QLatin1String("serverlist")) {
+        options_.serverList = field(fields, QStringLiteral("TEXT"));
+        return textReply(200, QStringLiteral("server list set"));
+    }
+    if (what == QLatin1String("fault")) {
+        Fault f;
+        f.path = field(fields, QStringLiteral("path"));
+        f.status = field(fields, QStringLiteral("status")).toInt();
+        f.delayMs = field(fields, QStringLiteral("delay_ms")).toInt();
+        f.drop = flag(fields, QStringLiteral("drop"));
+        f.empty = flag(fields, QStringLiteral("empty"));
+        f.notGzip = flag(fields, QStringLiteral("not_gzip"));
+        f.badDocument = flag(fields, QStringLiteral("bad_document"));
+        f.chunked = flag(fields, QStringLiteral("chunked"));
+        f.gzipEncoded = flag(fields, QStringLiteral("gzip_encoded"));
+        f.location = field(fields, QStringLiteral("location"));
+        const QString confirmation = field(fields, QStringLiteral("confirmation_id"));
+        if (!confirmation.isEmpty())
+            f.confirmationId = confirmation;
+        const QString times = field(fields, QStringLiteral("times"));
+        f.times = times.isEmpty() ? -1 : times.toInt();
+        if (f.path.isEmpty())
+            return textReply(400, QStringLiteral("a fault needs a path"));
+        faults_.append(f);
+        return textReply(200, QStringLiteral("fault set"));
+    }
+    return textReply(404, QStringLiteral("unknown control"));
+}
