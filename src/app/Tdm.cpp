@@ -83,6 +83,9 @@ void TDM::DataModuleCreate()
     ibdb.setCredentials(deployment_.databaseUser, deployment_.databasePassword);
     ibdb.open();
 
+    // 6. the web-service client and the downloader
+    SetUpWebClients();
+
     // 7. account values
     AccountNo = GetConfig(QStringLiteral("USER.ACCOUNT"));
     AccountName = GetConfig(QStringLiteral("USER.NAME"));
@@ -110,6 +113,9 @@ void TDM::DataModuleCreate()
     // 10. validation library
     LoadValidationLibrary();
 
+    // 11. the patient list, its procedure lines and the catalogue
+    OpenEntryDatasets();
+
     // 12. proxy of the web-service client
     LoadProxySettings();
 
@@ -123,7 +129,10 @@ void TDM::DataModuleCreate()
     LoadDebugLog();
 }
 
-void TDM::DataModuleDestroy() {}
+void TDM::DataModuleDestroy()
+{
+    CloseEntryDatasets();
+}
 
 void TDM::ShowNotice(const QString& instruction, const QString& content)
 {

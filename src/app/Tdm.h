@@ -4,11 +4,15 @@
 #include "app/DeploymentSettings.h"
 #include "app/ProxySettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "platform/data/MemTable.h"
+#include "platform/net/HttpClient.h"
 
 class BrowserLauncher;
 class Clock;
@@ -65,6 +69,18 @@ public:
 
     // Components
     Database ibdb;
+    // Order entry's datasets (statements in TdmEntryData.cpp; the rules
+    // that run on them are installed by the entry subsystem).
+    Dataset tbPats{ibdb};      // the patient list
+    Dataset tbPatProcs{ibdb};  // the current patient's procedure lines
+    Dataset tbProcs{ibdb};     // the procedure catalogue
+    // Opens the patient list, the current patient's lines and the catalogue
+    // in its default order; closes them again.
+    void OpenEntryDatasets();
+    void CloseEntryDatasets();
+    // Reopens the current patient's procedure lines.
+    void RefreshPatientProcedures();
+    QStringList ParamValues; // the parameter grid's nine value cells
 
     // Context fields
     QString ExeDir;
@@ -102,6 +118,16 @@ public:
     QString ImportLog;
     ProxySettings WebProxy;
     QString ValidationCode; // the validation library's text in force
+
+    // The web service's client and the server-list downloader, and the
+    // in-memory tables that receive the laboratory's result sets.
+    HttpClient web2;
+    Downloader download;
+    MemTable vt;
+    MemTable vt2;
+    // Gives both clients their time-outs, the service credentials (the web
+    // client only) and the laboratory's certificate authority.
+    void SetUpWebClients();
 
     // The name of the local database file in the program folder.
     static QString LocalDatabaseName() { return QStringLiteral("WEBDAV_NEW.FDB"); }
