@@ -1,0 +1,126 @@
+#include "app/SchemaUpgrade.h"
+
+#include "TestFolder.h"
+#include "platform/core/Error.h"
+#include "platform/db/Database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kUser = QStringLiteral("SYSDBA");
+const QString kPass = QStringLiteral("masterkey");
+
+QStringList outputsOf(Database& db, const QString& procedure)
+{
+    const ResultRows r =
+        db.select(QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM "
+                                 "RDB$PROCEDURE_PARAMETERS WHERE "
+                                 "RDB$PROCEDURE_NAME = ? AND RDB$PARAMETER_TYPE = 1 "
+                                 "ORDER BY RDB$PARAMETER_NUMBER"),
+                  {procedure});
+    QStringList out;
+    for (const QVariantList& row : r.rows)
+        out << row[0].toString();
+    return out;
+}
+
+bool hasColumn(Database& db, const QString& table, const QString& column)
+{
+    return !db.select(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE "
+                                     "RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?"),
+                      {table, column})
+                .isEmpty();
+}
+
+// Runs the steps in order as the start-up does; returns the steps that ran.
+QList<int> runSteps(const QString& path, Database* watch = nullptr,
+                    QList<QStringList>* exportOutputs = nullptr)
+{
+    QList<int> ran;
+    for (int step = 1; step <= 3; ++step) {
+        SchemaUpgrade upgrade(path, kUser, kPass);
+        upgrade.UpgradeStep(step);
+        if (upgrade.upgraded())
+            ran << step;
+        if (watch && exportOutputs)
+            *exportOutputs << outputsOf(*watch, QStringLiteral("PAT_EXPORT"));
+    }
+    return ran;
+}
+} // namespace
+
+TEST(SchemaUpgrade, CurrentDatabaseIsLeftAlone)
+{
+    TestFolder folder;
+    const QString path = folder.installDatabase();
+    EXPECT_EQ(runSteps(path), QList<int>{});
+}
+
+TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
+{
+    TestFolder folder;
+    const QString path = folder.installPreUpgradeDatabase();
+    Database db;
+    db.setDatabaseName(path);
+    db.setCredentials(kUser, kPass);
+    db.open();
+    QList<QStringList> outputs;
+    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3}));
+    ASSERT_EQ(outputs.size(), 3);
+    EXPECT_FALSE(outputs[1].contains(QStringLiteral("HL7ZE")));
+    EXPECT_TRUE(outputs[1].contains(QStringLiteral("RLABID")));
+    EXPECT_EQ(outputs[2].last(), QStringLiteral("HL7ZE"));
+    EXPECT_TRUE(hasColumn(db, QStringLiteral("MESSAGES"), QStringLiteral("XTRA")));
+    EXPECT_TRUE(hasColumn(db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
+    EXPECT_TRUE(hasColumn(db, QStringLiteral("V_PROCEDURES"), QStringLiteral("PARAM1")));
+    EXPECT_EQ(outputsOf(db, QStringLiteral("GET_BARCODES")).last(), QStringLiteral("STEMP"));
+    EXPECT_EQ(runSteps(path), QList<int>{}); // a second start finds nothing to do
+}
+
+TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
+{
+    TestFolder folder;
+    const QString path = folder.installPreUpgradeDatabase();
+    {
+        Database db;
+        db.setDatabaseName(path);
+        db.setCredentials(kUser, kPass);
+        db.open();
+        db.execute(QStringLiteral(
+            "ALTER TABLE PATFILE ADD RLABID VARCHAR(15), ADD HL7ZE BLOB SUB_TYPE 1"));
+    }
+    EXPECT_EQ(runSteps(path), QList<int>{1});
+}
+
+TEST(SchemaUpgrade, RejectedStatementEndsTheStepAndKeepsWhatRan)
+{
+    TestFolder folder;
+    const QString path = folder.installPreUpgradeDatabase();
+    {
+        Database db;
+        db.setDatabaseName(path);
+        db.setCredentials(kUser, kPass);
+        db.open();
+        // the step's second statement adds this column again and is refused
+        db.execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
+    }
+    SchemaUpgrade upgrade(path, kUser, kPass);
+    EXPECT_THROW(upgrade.UpgradeStep(1), KestrovaError);
+    Database db;
+    db.setDatabaseName(path);
+    db.setCredentials(kUser, kPass);
+    db.open();
+    EXPECT_TRUE(hasColumn(db, QStringLiteral("PATFILE"), QStringLiteral("INSID")));
+}
+
+TEST(SchemaUpgrade, MissingDatabaseFailsWithItsName)
+{
+    TestFolder folder;
+    SchemaUpgrade upgrade(folder.file(QStringLiteral("WEBDAV_NEW.FDB")), kUser, kPass);
+    try {
+        upgrade.UpgradeStep(1);
+        FAIL() << "no error";
+    } catch (const KestrovaError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("WEBDAV_NEW.FDB"))) << e.what();
+    }
+}

@@ -1,0 +1,164 @@
+#include "TestFolder.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+// The stored procedures and views of the local store, on a real database.
+class StoredProceduresTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db.setDatabaseName(folder.installDatabase());
+        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        db.open();
+        db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('10', 'Chemistry', 'CH')"));
+        db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('11', 'Immunology', 'CH')"));
+        db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('20', 'Hematology', 'HE')"));
+        const char* procs[][4] = {{"GLU", "Glucose", "10", "R"},
+                                  {"CHOL", "Cholesterol", "11", "R"},
+                                  {"TSH", "TSH", "10", "F"},
+                                  {"CBC", "Blood count", "20", "A"},
+                                  {"ORPH", "No department", "99", "A"}};
+        for (const auto& p : procs)
+            db.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, "
+                                      "PARAM1, COUNTER) VALUES (?, ?, ?, ?, 0)"),
+                       {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]),
+                        QString::fromUtf8(p[3])});
+    }
+
+    void addPatient(int labid, const QString& last, const QString& first, const QStringList& codes)
+    {
+        db.execute(QStringLiteral("INSERT INTO PATFILE (LABID, PLAST, PNAME, PAT_IDX, RLABID, "
+                                  "SEX) VALUES (?, ?, ?, ?, ?, 'F')"),
+                   {labid, last, first, labid, QStringLiteral("R%1").arg(labid)});
+        for (const QString& c : codes)
+            db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {labid, c});
+    }
+
+    TestFolder folder;
+    Database db;
+};
+
+TEST_F(StoredProceduresTest, PatExportSkipsPatientsWithoutLinesOrNames)
+{
+    addPatient(3, QStringLiteral("SMITH"), QStringLiteral("ANN"),
+               {QStringLiteral("GLU"), QStringLiteral("NOPE"), QStringLiteral("ORPH")});
+    addPatient(1, QStringLiteral("DOE"), QStringLiteral("JOHN"), {QStringLiteral("CBC")});
+    addPatient(2, QStringLiteral("NOLINES"), QStringLiteral("X"), {});
+    addPatient(4, QString(), QString(), {QStringLiteral("GLU")});
+
+    const ResultRows r = db.selectProcedure(QStringLiteral("PAT_EXPORT"), {QStringLiteral("4711")});
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.value(0, QStringLiteral("LABID")).toInt(), 1);
+    EXPECT_EQ(r.value(0, QStringLiteral("PATNAME")).toString(), QStringLiteral("DOE, JOHN"));
+    EXPECT_EQ(r.value(1, QStringLiteral("LABID")).toInt(), 3);
+    // lines whose code or department is unknown still travel with the order
+    EXPECT_EQ(r.value(1, QStringLiteral("PROCS")).toString(), QStringLiteral("GLU|NOPE|ORPH|"));
+    EXPECT_EQ(r.value(1, QStringLiteral("ACCOUNT")).toInt(), 4711);
+    EXPECT_EQ(r.value(1, QStringLiteral("WDATE")).toDate(), QDate::currentDate());
+    const QStringList expected = {
+        QStringLiteral("LABID"),   QStringLiteral("PATNAME"),  QStringLiteral("BDATE"),
+        QStringLiteral("AGE"),     QStringLiteral("AGEU"),     QStringLiteral("SEX"),
+        QStringLiteral("ACCOUNT"), QStringLiteral("WDATE"),    QStringLiteral("PHYSICIAN"),
+        QStringLiteral("EXLABID"), QStringLiteral("LOCATION"), QStringLiteral("ROOM"),
+        QStringLiteral("SS"),      QStringLiteral("NOTES"),    QStringLiteral("PARAMS"),
+        QStringLiteral("PROCS"),   QStringLiteral("INSID"),    QStringLiteral("MEMBERID"),
+        QStringLiteral("PAYERID"), QStringLiteral("XLIST"),    QStringLiteral("RLABID"),
+        QStringLiteral("HL7ZE")};
+    EXPECT_EQ(r.columns, expected);
+
+    // the same unknown lines are absent from the daily view and the barcodes
+    const ResultRows daily =
+        db.select(QStringLiteral("SELECT GENERICCODE FROM V_DAILY WHERE PAT_IDX = 3"));
+    ASSERT_EQ(daily.rows.size(), 1);
+    EXPECT_EQ(daily.value(0, QStringLiteral("GENERICCODE")).toString(), QStringLiteral("GLU"));
+    const ResultRows barcodes = db.selectProcedure(QStringLiteral("GET_BARCODES"), {3});
+    ASSERT_EQ(barcodes.rows.size(), 1);
+    EXPECT_EQ(barcodes.value(0, QStringLiteral("COUNTER")).toInt(), 1);
+}
+
+TEST_F(StoredProceduresTest, BarcodesGroupByGroupCodeAndHandling)
+{
+    addPatient(7, QStringLiteral("ROE"), QStringLiteral("R"),
+               {QStringLiteral("GLU"), QStringLiteral("CHOL"), QStringLiteral("TSH"),
+                QStringLiteral("CBC")});
+    const ResultRows r = db.selectProcedure(QStringLiteral("GET_BARCODES"), {7});
+    ASSERT_EQ(r.rows.size(), 3);
+    QMap<QString, int> byGroup;
+    for (int i = 0; i < r.rows.size(); ++i)
+        byGroup[r.value(i, QStringLiteral("PVT_CODE")).toString() + QLatin1Char('/') +
+                r.value(i, QStringLiteral("STEMP")).toString()] = i;
+    ASSERT_TRUE(byGroup.contains(QStringLiteral("CH/R")));
+    const int chr = byGroup[QStringLiteral("CH/R")];
+    EXPECT_EQ(r.value(chr, QStringLiteral("COUNTER")).toInt(), 2);
+    const QString procs = r.value(chr, QStringLiteral("PROCS")).toString();
+    EXPECT_TRUE(procs == QStringLiteral("\"Glucose\",\"Cholesterol\",") ||
+                procs == QStringLiteral("\"Cholesterol\",\"Glucose\","))
+        << procs.toStdString();
+    const QString depts = r.value(chr, QStringLiteral("DEPTNAME")).toString();
+    EXPECT_TRUE(depts == QStringLiteral("10,11,") || depts == QStringLiteral("11,10,"));
+    EXPECT_EQ(r.value(byGroup[QStringLiteral("CH/F")], QStringLiteral("PROCS")).toString(),
+              QStringLiteral("\"TSH\","));
+    EXPECT_EQ(r.value(byGroup[QStringLiteral("HE/A")], QStringLiteral("DEPTNAME")).toString(),
+              QStringLiteral("20,"));
+}
+
+TEST_F(StoredProceduresTest, DeleteOneAndAllLeavesOtherPatientsAlone)
+{
+    addPatient(1, QStringLiteral("A"), QStringLiteral("A"),
+               {QStringLiteral("GLU"), QStringLiteral("CBC"), QStringLiteral("GLU")});
+    addPatient(2, QStringLiteral("B"), QStringLiteral("B"), {QStringLiteral("GLU")});
+    const auto count = [&](int pat) {
+        return db
+            .select(QStringLiteral("SELECT COUNT(*) FROM PATFILEDAILY WHERE PAT_IDX = ?"), {pat})
+            .rows[0][0]
+            .toInt();
+    };
+    db.executeProcedure(QStringLiteral("PROCEDURES_DELETE_ONE"), {1, QStringLiteral("GLU")});
+    EXPECT_EQ(count(1), 1);
+    db.executeProcedure(QStringLiteral("PROCEDURES_DELETE_ONE"), {1, QStringLiteral("ALL")});
+    EXPECT_EQ(count(1), 0);
+    EXPECT_EQ(count(2), 1);
+}
+
+TEST_F(StoredProceduresTest, ConfigCountersDepartmentsAndIds)
+{
+    db.executeProcedure(QStringLiteral("ADD_CONFIG"),
+                        {QStringLiteral("K"), QStringLiteral("1"), QStringLiteral("t1")});
+    db.executeProcedure(QStringLiteral("ADD_CONFIG"),
+                        {QStringLiteral("K"), QStringLiteral("2"), QStringLiteral("t2")});
+    const ResultRows c =
+        db.select(QStringLiteral("SELECT VVALUE, VARINI FROM CONFIG WHERE VNAME='K'"));
+    ASSERT_EQ(c.rows.size(), 1);
+    EXPECT_EQ(c.value(0, QStringLiteral("VVALUE")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(c.value(0, QStringLiteral("VARINI")).toString(), QStringLiteral("t2"));
+
+    db.executeProcedure(QStringLiteral("PROCEDURES_UPDATE_COUNTER"), {QStringLiteral("GLU"), 12});
+    EXPECT_EQ(db.select(QStringLiteral("SELECT COUNTER FROM PROCEDURES WHERE GENERICCODE='GLU'"))
+                  .rows[0][0]
+                  .toInt(),
+              12);
+    db.executeProcedure(QStringLiteral("PROCEDURES_CLEAR_COUNTER"));
+    EXPECT_EQ(db.select(QStringLiteral("SELECT MAX(COUNTER) FROM PROCEDURES")).rows[0][0].toInt(),
+              0);
+
+    db.executeProcedure(QStringLiteral("DEPT_UPDATE"),
+                        {QStringLiteral("20"), QStringLiteral("Hem"), QStringLiteral("HX")});
+    db.executeProcedure(QStringLiteral("DEPT_UPDATE"),
+                        {QStringLiteral("30"), QStringLiteral("Micro"), QStringLiteral("MI")});
+    const ResultRows d =
+        db.select(QStringLiteral("SELECT DEPTID2, PVT_CODE FROM DEPTS ORDER BY 1"));
+    ASSERT_EQ(d.rows.size(), 4);
+    EXPECT_EQ(d.value(2, QStringLiteral("PVT_CODE")).toString(), QStringLiteral("HX"));
+
+    int last = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int idx = db.selectProcedure(QStringLiteral("GET_NEXT_IDX"))
+                            .value(0, QStringLiteral("IDX"))
+                            .toInt();
+        EXPECT_GT(idx, last);
+        last = idx;
+    }
+}
