@@ -23,7 +23,7 @@ struct HttpSettings
 };
 
 // A proxy for the web-service client; an empty host means no proxy.
-struct ProxySettings
+struct HttpProxy
 {
     QString host;
     int port = 8080;
@@ -55,8 +55,8 @@ public:
     const HttpSettings& settings() const { return settings_; }
     HttpSettings& settings() { return settings_; }
 
-    void setProxy(const ProxySettings& proxy) { proxy_ = proxy; }
-    const ProxySettings& proxy() const { return proxy_; }
+    void setProxy(const HttpProxy& proxy) { proxy_ = proxy; }
+    const HttpProxy& proxy() const { return proxy_; }
 
     // Removes every field; headers return to their defaults.
     void clearRequest() { fields_.clear(); }
@@ -74,7 +74,7 @@ public:
 
 private:
     HttpSettings settings_;
-    ProxySettings proxy_;
+    HttpProxy proxy_;
     QList<FormField> fields_;
 };
 
