@@ -2,7 +2,6 @@
 
 #include "PrintCapture.h"
 #include "platform/print/PrintErrors.h"
-#include "platform/print/PrinterNames.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -137,14 +136,10 @@ TEST_F(SpoolerTest, selectsTheFirstPrinterContainingTheName)
     }
 }
 
-TEST_F(SpoolerTest, displayNamesOfPrinters)
+TEST_F(SpoolerTest, rawQueuesReportNoResolution)
 {
-    EXPECT_EQ(PrinterDisplayName(-1, main_), QStringLiteral("Office_Laser"));
-    EXPECT_EQ(PrinterDisplayName(0, main_), QStringLiteral("LABELS"));
-    EXPECT_EQ(PrinterDisplayName(2, main_), QStringLiteral("Thermal_Labels_2"));
-    EXPECT_EQ(PrinterDisplayName(3, main_), QStringLiteral("Not available"));
-    EXPECT_EQ(PrinterDisplayName(-2, main_), QStringLiteral("Not available"));
-    EXPECT_EQ(DefaultPrinterName(noDefault_), QString());
-    // Raw queues report no resolution; the graphic driver then assumes 300.
+    // The graphic driver then assumes 300 pixels per inch.
     EXPECT_FALSE(main_.resolution(QStringLiteral("LABELS")).has_value());
+    EXPECT_FALSE(main_.resolution(QStringLiteral("NO PRINTER")).has_value());
+    EXPECT_EQ(noDefault_.defaultPrinterOrEmpty(), QString());
 }
