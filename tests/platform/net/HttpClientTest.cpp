@@ -1,0 +1,248 @@
+#include "platform/net/HttpClient.h"
+
+#include "LabsimProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QJsonObject lastRequest(LabsimProcess& sim)
+{
+    const QJsonArray all = sim.requests();
+    return all.isEmpty() ? QJsonObject() : all.last().toObject();
+}
+
+QString header(const QJsonObject& request, const char* name)
+{
+    const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return it.value().toString();
+    }
+    return QStringLiteral("<absent>");
+}
+
+class WebClient : public ::testing::Test
+{
+protected:
+    HttpClient client()
+    {
+        HttpClient c;
+        c.setSettings(LabsimProcess::clientSettings(3000));
+        return c;
+    }
+    QString ack() const { return sim.serviceUrl() + QStringLiteral("/ack"); }
+
+    LabsimProcess sim{LabsimProcess::Options{false, QStringLiteral("good")}};
+};
+} // namespace
+
+TEST_F(WebClient, FormFieldsAsTheServerReceivesThem)
+{
+    const struct
+    {
+        QString value;
+        const char* onTheWire;
+    } cases[] = {
+        {QStringLiteral("a b"), "a+b"},
+        {QStringLiteral("+&*%<>#{}|\\^~[]'?!=/:$\""),
+         "%2B%26%2A%25%3C%3E%23%7B%7D%7C%5C%5E%7E%5B%5D%27%3F%21%3D%2F%3A%24%22"},
+        {QStringLiteral("SELECT * FROM DEPTS WHERE X='1';"),
+         "SELECT+%2A+FROM+DEPTS+WHERE+X%3D%271%27;"},
+        {QStringLiteral("keep.-_(),;@`"), "keep.-_(),;@`"},
+        {QStringLiteral("line1\r\nline2"), "line1\r\nline2"},
+        {QStringLiteral("Zoë"), "Zo%C3%AB"},
+        {QString(), ""},
+    };
+    for (const auto& c : cases) {
+        for (const QString& method : {QStringLiteral("GET"), QStringLiteral("POST")}) {
+            HttpClient web = client();
+            web.addField(QStringLiteral("SQL"), c.value);
+            web.addField(QStringLiteral("DB"), QStringLiteral("host:VELTRAN"));
+            ASSERT_TRUE(web.send(method, ack()).ok);
+            const QJsonObject got = lastRequest(sim);
+            EXPECT_EQ(got.value(QStringLiteral("method")).toString(), method);
+            EXPECT_EQ(got.value(QStringLiteral("query")).toString(), QString())
+                << "fields travel in the body, not the address";
+            EXPECT_EQ(got.value(QStringLiteral("body")).toString(),
+                      QStringLiteral("SQL=") + QString::fromUtf8(c.onTheWire) +
+                          QStringLiteral("&DB=host%3AVELTRAN"))
+                << c.onTheWire;
+            const QJsonArray fields = got.value(QStringLiteral("fields")).toArray();
+            ASSERT_EQ(fields.size(), 2);
+            EXPECT_EQ(fields[0].toArray()[1].toString(), c.value);
+            EXPECT_EQ(header(got, "Content-Type"),
+                      QStringLiteral("application/x-www-form-urlencoded"));
+        }
+    }
+}
+
+TEST_F(WebClient, EnvelopeHeadersAndChallengeFirst)
+{
+    HttpClient web = client();
+    ASSERT_TRUE(web.get(ack()).ok);
+    const QJsonArray all = sim.requests();
+    ASSERT_EQ(all.size(), 2) << "a first request without credentials, then one in answer to 401";
+    EXPECT_FALSE(all[0].toObject().value(QStringLiteral("hadCredentials")).toBool());
+    const QJsonObject second = all[1].toObject();
+    EXPECT_TRUE(second.value(QStringLiteral("authorized")).toBool());
+    EXPECT_EQ(header(second, "Authorization"), QStringLiteral("Basic"));
+    EXPECT_EQ(header(second, "User-Agent"),
+              QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.2)"));
+    EXPECT_EQ(header(second, "Accept"), QStringLiteral("*/*"));
+    EXPECT_EQ(header(second, "Accept-Encoding"), QStringLiteral("gzip, deflate"));
+    EXPECT_EQ(header(second, "Connection"), QStringLiteral("Keep-Alive"));
+    EXPECT_EQ(header(second, "Content-Type"), QStringLiteral("<absent>"))
+        << "a GET without fields has no body";
+    EXPECT_EQ(second.value(QStringLiteral("body")).toString(), QString());
+
+    HttpSettings wrong = LabsimProcess::clientSettings(3000);
+    wrong.password = QStringLiteral("not it");
+    web.setSettings(wrong);
+    const HttpResult refused = web.get(ack());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.status, 401);
+}
+
+TEST_F(WebClient, StatusBodiesAndRedirects)
+{
+    const struct
+    {
+        QList<FormField> fault;
+        bool ok;
+        int status;
+        QByteArray body; // empty: not checked
+    } cases[] = {
+        {{{QStringLiteral("empty"), QStringLiteral("1")}}, true, 200, {}},
+        {{{QStringLiteral("status"), QStringLiteral("404")}}, false, 404, {}},
+        {{{QStringLiteral("status"), QStringLiteral("500")}}, false, 500, {}},
+        {{{QStringLiteral("status"), QStringLiteral("399")}}, true, 399, {}},
+        {{{QStringLiteral("chunked"), QStringLiteral("1")},
+          {QStringLiteral("gzip_encoded"), QStringLiteral("1")}},
+         true,
+         200,
+         "ACK "},
+        {{{QStringLiteral("location"), QStringLiteral("/elsewhere/veltran/qrx80z.dll/ack")}},
+         true,
+         200,
+         "ACK "},
+    };
+    for (const auto& c : cases) {
+        sim.reset();
+        QList<FormField> fault = c.fault;
+        fault << FormField{QStringLiteral("path"), QStringLiteral("/veltran/qrx80z.dll/ack")}
+              << FormField{QStringLiteral("times"), QStringLiteral("1")};
+        sim.fault(fault);
+        HttpClient web = client();
+        web.addField(QStringLiteral("ID"), QStringLiteral("x"));
+        const HttpResult r = web.post(ack());
+        EXPECT_EQ(r.ok, c.ok) << fault.first().name.toStdString();
+        EXPECT_EQ(r.status, c.status) << fault.first().name.toStdString();
+        if (!c.body.isEmpty()) {
+            EXPECT_TRUE(r.body.startsWith(c.body)) << r.body.constData();
+        }
+        if (c.ok && c.status == 200 && c.body.isEmpty()) {
+            EXPECT_TRUE(r.body.isEmpty());
+        }
+    }
+}
+
+TEST_F(WebClient, DeadSilentAndDroppingServersFail)
+{
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/slow/")},
+               {QStringLiteral("delay_ms"), QStringLiteral("4000")}});
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/drop/")},
+               {QStringLiteral("drop"), QStringLiteral("1")}});
+    HttpClient web = client();
+    web.settings().timeoutMs = 800;
+
+    QElapsedTimer t;
+    t.start();
+    HttpResult r = web.get(sim.baseUrl() + QStringLiteral("/slow/ack"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_GE(t.elapsed(), 700);
+    EXPECT_LT(t.elapsed(), 3500) << "the time-out ends the wait";
+
+    r = web.get(sim.baseUrl() + QStringLiteral("/drop/ack"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+
+    r = web.get(QStringLiteral("https://127.0.0.1:%1/ack").arg(unusedLoopbackPort()));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(WebClientCertificates, OnlyAValidCertificateForTheHostIsAccepted)
+{
+    const struct
+    {
+        const char* certificate;
+        bool withAuthority;
+        bool ok;
+    } cases[] = {
+        {"good", true, true},
+        {"good", false, false},
+        {"expired", true, false},
+        {"wronghost", true, false},
+    };
+    for (const auto& c : cases) {
+        LabsimProcess sim(LabsimProcess::Options{false, QString::fromLatin1(c.certificate)});
+        HttpClient web;
+        HttpSettings s = LabsimProcess::clientSettings(3000);
+        if (!c.withAuthority)
+            s.caFile.clear();
+        web.setSettings(s);
+        const HttpResult r = web.get(sim.serviceUrl() + QStringLiteral("/ack"));
+        EXPECT_EQ(r.ok, c.ok) << c.certificate << " " << r.error.toStdString();
+    }
+}
+
+TEST_F(WebClient, DownloaderReplacesTheFileOnlyOnSuccess)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("servers_dns_emp.ini"));
+    Downloader d;
+    HttpSettings s = LabsimProcess::clientSettings(3000);
+    s.userName.clear();
+    s.password.clear();
+    d.setSettings(s);
+    ASSERT_TRUE(d.download(sim.baseUrl() + QStringLiteral("/servers_dns_emp.ini"), file).ok);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray first = f.readAll();
+    f.close();
+    EXPECT_TRUE(first.contains(QByteArray(QByteArray("BACK=") + sim.baseUrl().toUtf8())));
+
+    sim.fault({{QStringLiteral("path"), QStringLiteral("servers_dns_emp")},
+               {QStringLiteral("status"), QStringLiteral("404")}});
+    EXPECT_FALSE(d.download(sim.baseUrl() + QStringLiteral("/servers_dns_emp.ini"), file).ok);
+    EXPECT_FALSE(
+        d.download(QStringLiteral("https://127.0.0.1:%1/x").arg(unusedLoopbackPort()), file).ok);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+}
+
+TEST_F(WebClient, ProxyCarriesTheCallsWithItsCredentials)
+{
+    const QString host = qEnvironmentVariable("PROXY_HOST");
+    if (host.isEmpty())
+        GTEST_SKIP() << "no proxy in this rig (scripts/test.d/25-proxy.sh)";
+    HttpProxy proxy{host, qEnvironmentVariable("PROXY_PORT").toInt(),
+                    qEnvironmentVariable("PROXY_USER"), qEnvironmentVariable("PROXY_PASS")};
+    HttpClient web = client();
+    web.setProxy(proxy);
+    web.addField(QStringLiteral("ID"), QStringLiteral("via-proxy"));
+    ASSERT_TRUE(web.post(ack()).ok);
+
+    QFile log(qEnvironmentVariable("PROXY_LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        log.readAll().contains(QStringLiteral("CONNECT 127.0.0.1:%1").arg(sim.port()).toUtf8()));
+
+    proxy.password = QStringLiteral("wrong");
+    web.setProxy(proxy);
+    EXPECT_FALSE(web.post(ack()).ok);
+}

@@ -1,0 +1,186 @@
+#include "LabsimProcess.h"
+
+#include "platform/core/Error.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QTcpServer>
+#include <QThread>
+
+namespace {
+QString buildPath(const QString& relative)
+{
+    return QStringLiteral(KESTROVA_BINARY_DIR "/") + relative;
+}
+
+QString labsimProgram()
+{
+    const QString fromRig = qEnvironmentVariable("LABSIM_BIN");
+    return fromRig.isEmpty() ? buildPath(QStringLiteral("bin/kestrova-labsim")) : fromRig;
+}
+
+// Certificates and the template database, made once in the build tree when
+// the rig did not provide them.
+QString labsimCertDir()
+{
+    const QString fromRig = qEnvironmentVariable("LABSIM_CERT_DIR");
+    if (!fromRig.isEmpty())
+        return fromRig;
+    const QString dir = buildPath(QStringLiteral("test-templates/labsim-certs"));
+    QDir().mkpath(buildPath(QStringLiteral("test-templates")));
+    QLockFile lock(dir + QStringLiteral(".lock"));
+    lock.setStaleLockTime(120000);
+    lock.lock();
+    if (!QFile::exists(dir + QStringLiteral("/server.crt"))) {
+        const int rc = QProcess::execute(
+            QStringLiteral("bash"),
+            {QStringLiteral(KESTROVA_SOURCE_DIR "/tools/labsim/make_certs.sh"), dir});
+        if (rc != 0)
+            throw KestrovaError(QStringLiteral("make_certs.sh failed"));
+    }
+    return dir;
+}
+
+QString labsimTemplate()
+{
+    const QString fromRig = qEnvironmentVariable("LABSIM_TEMPLATE_DB");
+    if (!fromRig.isEmpty())
+        return fromRig;
+    const QString file = buildPath(QStringLiteral("test-templates/labsim-template.fdb"));
+    QDir().mkpath(buildPath(QStringLiteral("test-templates")));
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(120000);
+    lock.lock();
+    if (!QFile::exists(file)) {
+        const QString tmp = file + QStringLiteral(".new");
+        QFile::remove(tmp);
+        if (QProcess::execute(labsimProgram(), {QStringLiteral("--create-db"), tmp}) != 0)
+            throw KestrovaError(QStringLiteral("the laboratory template database was not made"));
+        QFile::rename(tmp, file);
+    }
+    return file;
+}
+} // namespace
+
+quint16 unusedLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QString LabsimProcess::caFile()
+{
+    return labsimCertDir() + QStringLiteral("/ca.crt");
+}
+
+HttpSettings LabsimProcess::clientSettings(int timeoutMs)
+{
+    HttpSettings s;
+    s.userName = user();
+    s.password = password();
+    s.caFile = caFile();
+    s.timeoutMs = timeoutMs;
+    return s;
+}
+
+LabsimProcess::LabsimProcess() : LabsimProcess(Options{}) {}
+
+LabsimProcess::LabsimProcess(const Options& options)
+{
+    QStringList args{QStringLiteral("--port"),      QStringLiteral("0"),
+                     QStringLiteral("--port-file"), dir_.filePath(QStringLiteral("port")),
+                     QStringLiteral("--cert-dir"),  labsimCertDir(),
+                     QStringLiteral("--cert"),      options.certificate,
+                     QStringLiteral("--user"),      user(),
+                     QStringLiteral("--password"),  password()};
+    if (options.database) {
+        const QString db = dir_.filePath(QStringLiteral("LABORATORY.FDB"));
+        if (!QFile::copy(labsimTemplate(), db))
+            throw KestrovaError(QStringLiteral("cannot copy the laboratory template"));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        args << QStringLiteral("--database") << db;
+    }
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(labsimProgram(), args);
+    if (!process_.waitForStarted(10000))
+        throw KestrovaError(QStringLiteral("the simulator did not start: ") +
+                            process_.errorString());
+    QElapsedTimer waited;
+    waited.start();
+    QFile portFile(dir_.filePath(QStringLiteral("port")));
+    while (waited.elapsed() < 20000) {
+        if (portFile.open(QIODevice::ReadOnly)) {
+            port_ = quint16(portFile.readAll().toUInt());
+            portFile.close();
+            if (port_)
+                return;
+        }
+        if (process_.state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(20);
+    }
+    throw KestrovaError(QStringLiteral("the simulator did not open its port"));
+}
+
+LabsimProcess::~LabsimProcess()
+{
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+QString LabsimProcess::baseUrl() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(port_);
+}
+
+void LabsimProcess::control(const QString& what, const QList<FormField>& fields, QByteArray* body)
+{
+    HttpClient client;
+    client.setSettings(clientSettings());
+    for (const FormField& f : fields)
+        client.addField(f.name, f.value);
+    const HttpResult r = client.post(baseUrl() + QStringLiteral("/_labsim/") + what);
+    if (!r.ok)
+        throw KestrovaError(QStringLiteral("simulator control %1 failed: %2").arg(what, r.error));
+    if (body)
+        *body = r.body;
+}
+
+void LabsimProcess::fault(const QList<FormField>& fields)
+{
+    control(QStringLiteral("fault"), fields);
+}
+
+void LabsimProcess::reset()
+{
+    control(QStringLiteral("reset"), {});
+}
+
+void LabsimProcess::setServerList(const QString& text)
+{
+    control(QStringLiteral("serverlist"), {{QStringLiteral("TEXT"), text}});
+}
+
+QJsonArray LabsimProcess::requests()
+{
+    QByteArray body;
+    control(QStringLiteral("requests"), {}, &body);
+    return QJsonDocument::fromJson(body).array();
+}
+
+QJsonArray LabsimProcess::requestsTo(const QString& pathEnd)
+{
+    QJsonArray out;
+    for (const QJsonValue& v : requests()) {
+        if (v.toObject().value(QStringLiteral("path")).toString().endsWith(pathEnd))
+            out.append(v);
+    }
+    return out;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A laboratory simulator of its own for one test: a copy of the template
+// laboratory database, a free port on 127.0.0.1, the test certificates.
+// The rig (scripts/test.d/20-labsim.sh) exports where the program, the
+// certificates and the template are; without it they are made on first use
+// in the build tree.
+class LabsimProcess
+{
+public:
+    struct Options
+    {
+        bool database = true;
+        QString certificate = QStringLiteral("good"); // good, expired, wronghost
+    };
+
+    LabsimProcess();
+    explicit LabsimProcess(const Options& options);
+    ~LabsimProcess();
+    LabsimProcess(const LabsimProcess&) = delete;
+    LabsimProcess& operator=(const LabsimProcess&) = delete;
+
+    quint16 port() const { return port_; }
+    QString baseUrl() const; // https://127.0.0.1:port
+    static QString servicePath() { return QStringLiteral("/veltran/qrx80z.dll"); }
+    QString serviceUrl() const { return baseUrl() + servicePath(); }
+
+    static QString user() { return QStringLiteral("WebDAV"); }
+    static QString password() { return QStringLiteral("test*secret pw"); }
+    static QString caFile();
+    // Client settings that reach this simulator: credentials, the test
+    // authority, a short time-out.
+    static HttpSettings clientSettings(int timeoutMs = 5000);
+
+    // Test controls.
+    void fault(const QList<FormField>& fields);
+    void reset();
+    void setServerList(const QString& text);
+    QJsonArray requests();
+    // Requests whose path ends with the text.
+    QJsonArray requestsTo(const QString& pathEnd);
+
+private:
+    void control(const QString& what, const QList<FormField>& fields, QByteArray* body = nullptr);
+
+    QTemporaryDir dir_;
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+// A loopback port on which nothing listens: connections are refused at once.
+quint16 unusedLoopbackPort();
