@@ -1,0 +1,163 @@
+// Label printing from the command line: label-test, labels, bag.
+#include "CliCommand.h"
+#include "app/ConfigStore.h"
+#include "app/DeploymentSettings.h"
+#include "app/Tdm.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Error.h"
+#include "platform/core/ProgramFolder.h"
+#include "platform/db/Database.h"
+#include "printing/LabelOperations.h"
+#include "printing/driver/Tagwell.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <memory>
+
+namespace {
+
+// The database the program works on, opened with the deployment's login.
+std::unique_ptr<Database> openDatabase()
+{
+    const DeploymentSettings d = DeploymentSettings::load(programFolder());
+    const QString spec = TDM::ChooseDatabase(programFolder());
+    if (spec.isEmpty() || (!spec.contains(QLatin1Char(':')) && !QFileInfo::exists(spec)))
+        throw KestrovaError(
+            QStringLiteral("There is no database in %1 (run init first).").arg(programFolder()));
+    auto db = std::make_unique<Database>();
+    db->setDatabaseName(spec);
+    db->setCredentials(d.databaseUser, d.databasePassword);
+    db->open();
+    return db;
+}
+
+// Drawing labels needs fonts, which only a GUI application provides.
+void requireGraphics(const QString& driver)
+{
+    if (driver.startsWith(QLatin1Char('G')) &&
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw KestrovaError(QStringLiteral(
+            "The graphic driver cannot draw labels in this tool; use the E or Z driver."));
+}
+
+// Everything the label operations read, on the program folder's database.
+struct LabelRun
+{
+    std::unique_ptr<Database> db = openDatabase();
+    ConfigStore config{*db};
+    SystemClock clock;
+    TTagwell printer{programFolder()};
+    LabelSources sources{config,
+                         *db,
+                         printer,
+                         clock,
+                         {config.GetConfig(QStringLiteral("USER.ACCOUNT")),
+                          config.GetConfig(QStringLiteral("USER.NAME"))}};
+
+    LabelRun()
+    {
+        requireGraphics(config.GetConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("E")));
+    }
+};
+
+int runLabelTest(const QStringList& args)
+{
+    QString driver;
+    QString printerName;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--driver") && i + 1 < args.size())
+            driver = args[++i];
+        else if (args[i] == QStringLiteral("--printer") && i + 1 < args.size())
+            printerName = args[++i];
+        else
+            throw KestrovaError(
+                QStringLiteral("usage: label-test [--driver E|Z|G] [--printer NAME]"));
+    }
+    // The label printer's settings from the program folder's configuration
+    // when there is a database, else the defaults.
+    LabelSettings settings;
+    LabelAccount account{QStringLiteral("0000"), QStringLiteral("KESTROVA TEST LABEL")};
+    if (QFileInfo::exists(TDM::ChooseDatabase(programFolder()))) {
+        auto db = openDatabase();
+        ConfigStore config(*db);
+        settings = LabelSettings::read(
+            [&](const QString& key, const QString& def) { return config.GetConfig(key, def); });
+        const QString name = config.GetConfig(QStringLiteral("USER.NAME"));
+        if (!name.isEmpty())
+            account = {config.GetConfig(QStringLiteral("USER.ACCOUNT")), name};
+    }
+    if (!driver.isEmpty())
+        settings.driver = driver;
+    if (!printerName.isEmpty())
+        settings.printer = printerName;
+    requireGraphics(settings.driver);
+
+    LabelPatient patient;
+    patient.rlabid = QStringLiteral("00TEST01");
+    patient.patname = QStringLiteral("TEST, LABEL");
+    patient.exlabid = QStringLiteral("EXT-0");
+    patient.ss = QStringLiteral("0");
+    patient.sex = QStringLiteral("F");
+    patient.age = QStringLiteral("30");
+    patient.ageu = QStringLiteral("Y");
+    TTagwell printer(programFolder());
+    PrintSpecimenLabelOn(printer, settings, account, patient, QStringLiteral("TS"),
+                         QStringLiteral("A"), QStringLiteral("\"TEST PROCEDURE\",\"SECOND LINE\","),
+                         patient.rlabid);
+    const QString target = settings.driver.startsWith(QLatin1Char('G'))
+                               ? printer.currentPrinter()
+                               : (settings.printer.isEmpty() ? QStringLiteral("the default printer")
+                                                             : settings.printer);
+    cliOut(QStringLiteral("test label sent to %1 (driver %2)").arg(target, settings.driver));
+    return 0;
+}
+
+int runLabels(const QStringList& args)
+{
+    bool ok = false;
+    const int labId = args.size() == 1 ? args[0].toInt(&ok) : 0;
+    if (!ok)
+        throw KestrovaError(QStringLiteral("usage: labels LABID"));
+    LabelRun run;
+    const ResultRows rows =
+        run.db->select(QStringLiteral("SELECT PAT_IDX FROM PATFILE WHERE LABID=?"), {labId});
+    if (rows.isEmpty() || rows.value(0, QStringLiteral("PAT_IDX")).isNull())
+        throw KestrovaError(QStringLiteral("There is no patient with LabID %1.").arg(labId));
+    const LabelPatient patient =
+        ReadLabelPatient(*run.db, rows.value(0, QStringLiteral("PAT_IDX")).toInt());
+    const qsizetype count =
+        SpecimenLabelRequests(ReadBarcodeGroups(*run.db, patient.patIdx)).size();
+    PrintPatientLabels(run.sources, patient);
+    cliOut(QStringLiteral("%1 specimen label(s) of %2 (%3) printed")
+               .arg(count)
+               .arg(patient.rlabid, patient.patname));
+    return 0;
+}
+
+int runBag(const QStringList& args)
+{
+    bool ok = args.size() == 1 || args.size() == 2;
+    const int count = args.size() == 2 ? args[1].toInt(&ok) : 1;
+    if (!ok || count < 1 || args[0].isEmpty())
+        throw KestrovaError(QStringLiteral("usage: bag ORDERID [COUNT]"));
+    LabelRun run;
+    for (int i = 0; i < count; ++i)
+        PrintBagLabels(run.sources, args[0]);
+    cliOut(QStringLiteral("%1 bag label(s) for order %2 printed").arg(count).arg(args[0]));
+    return 0;
+}
+
+CliRegistration labelTest(QStringLiteral("label-test"),
+                          {QStringLiteral("label-test [--driver E|Z|G] [--printer NAME]"),
+                           QStringLiteral("print a test specimen label with the label printer's "
+                                          "settings (or the ones given)"),
+                           runLabelTest});
+CliRegistration labels(QStringLiteral("labels"),
+                       {QStringLiteral("labels LABID"),
+                        QStringLiteral("print the specimen labels of a patient"), runLabels});
+CliRegistration bag(QStringLiteral("bag"),
+                    {QStringLiteral("bag ORDERID [COUNT]"),
+                     QStringLiteral("print COUNT (default 1) sample-bag labels for an order id"),
+                     runBag});
+
+} // namespace
