@@ -3,8 +3,10 @@
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
 #include "app/ProxySettings.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "printing/driver/Tagwell.h"
 
 #include <QByteArray>
 #include <QString>
@@ -69,6 +71,8 @@ public:
 
     // Components
     Database ibdb;
+    // The label printer driver; the label operations set it up for every label.
+    TTagwell LabelPrinter{programFolder()};
     // Order entry's datasets (statements in TdmEntryData.cpp; the rules
     // that run on them are installed by the entry subsystem).
     Dataset tbPats{ibdb};      // the patient list
