@@ -190,6 +190,8 @@ bool tokenize(QStringView t, std::vector<DateToken>& out)
                     weekday = word.size() >= 3 && weekdayName(d, false).toLower().startsWith(word);
                 if (!weekday)
                     return false;
+                while (i < n && (t[i].isSpace() || t[i] == QLatin1Char(',')))
+                    ++i;
                 continue;
             }
             out.push_back({DateToken::Month, month, 0});
@@ -263,7 +265,14 @@ bool parseDate(QStringView text, double& serial)
     std::vector<DateToken> nums;
     int monthWord = 0;
     bool monthFirst = false;
+    bool dotted = false;
     for (std::size_t k = 0; k < toks.size(); ++k) {
+        if (toks[k].kind == DateToken::Sep && toks[k].value == '.')
+            dotted = true;
+        // a separator stands between two parts, never first, last or doubled
+        if (toks[k].kind == DateToken::Sep &&
+            (k == 0 || k + 1 == toks.size() || toks[k - 1].kind == DateToken::Sep))
+            return false;
         if (toks[k].kind == DateToken::Number)
             nums.push_back(toks[k]);
         else if (toks[k].kind == DateToken::Month) {
@@ -319,6 +328,8 @@ bool parseDate(QStringView text, double& serial)
         if (nums[1].digits > 2 || (nums[0].digits < 3 && nums[0].digits > 2))
             return false;
     } else if (nums.size() == 2) {
+        if (dotted)
+            return false;          // 12.25 is a number, not a date
         if (nums[1].digits >= 3) { // 6/1980
             month = nums[0].value;
             day = 1;

@@ -1,0 +1,191 @@
+#include "import/validation/ValidationLibrary.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/UserPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+static void initLibraryResource()
+{
+    Q_INIT_RESOURCE(default_library);
+}
+
+namespace {
+
+// A file of the program folder by name without regard to case; the name
+// as given when there is none.
+QString findFile(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return dir.filePath(name);
+}
+
+// Text files of sites may be UTF-8 or the older single-byte form.
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+// Shows the library's message boxes through the program's prompts.
+class ValidationLibrary::Host final : public script::ScriptHost
+{
+public:
+    explicit Host(UserPrompts& prompts) : prompts_(prompts) {}
+    int MessageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        return prompts_.ScriptMessageBox(prompt, buttons, title);
+    }
+    std::optional<QString> InputText(const QString& prompt, const QString& title,
+                                     const QString& initial) override
+    {
+        return prompts_.InputBox(title, prompt, initial);
+    }
+
+private:
+    UserPrompts& prompts_;
+};
+
+ValidationLibrary::ValidationLibrary(UserPrompts& prompts)
+    : prompts_(prompts), host_(std::make_unique<Host>(prompts)), engine_(host_.get())
+{}
+
+ValidationLibrary::~ValidationLibrary() = default;
+
+void ValidationLibrary::SetImportIni(IniReader read, IniWriter write)
+{
+    read_ = std::move(read);
+    write_ = std::move(write);
+}
+
+QString ValidationLibrary::DefaultLibraryText()
+{
+    initLibraryResource();
+    QFile file(QStringLiteral(":/validation/default_library.vbs"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw KestrovaError(QStringLiteral("The built-in validation library is missing"));
+    return QString::fromUtf8(file.readAll());
+}
+
+bool ValidationLibrary::addText(const QString& text, const QString& origin)
+{
+    try {
+        engine_.AddCode(text);
+        source_ = origin;
+        return true;
+    } catch (const script::ScriptError& e) {
+        prompts_.ShowError(
+            QStringLiteral("The validation library %1 cannot be used: %2").arg(origin, e.text()));
+        return false;
+    }
+}
+
+void ValidationLibrary::Load(const QString& exeDir, const QString& validCodeText)
+{
+    const QString builtIn = DefaultLibraryText();
+    addText(builtIn, QStringLiteral("built-in"));
+
+    const QString datPath = findFile(exeDir, QStringLiteral("IMPORT.DAT"));
+    QFile dat(datPath);
+    if (dat.exists()) {
+        if (dat.open(QIODevice::ReadOnly))
+            addText(decodeText(dat.readAll()), QStringLiteral("IMPORT.DAT"));
+        else
+            prompts_.ShowError(
+                QStringLiteral("IMPORT.DAT cannot be read: %1").arg(dat.errorString()));
+    } else {
+        // the shipped library, ready for the site to edit
+        QString lines = builtIn;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QFile out(datPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(lines.toUtf8()) < 0 || !out.flush())
+            prompts_.ShowError(
+                QStringLiteral("IMPORT.DAT cannot be written: %1").arg(out.errorString()));
+    }
+
+    if (!validCodeText.trimmed().isEmpty())
+        addText(validCodeText, QStringLiteral("VALID.CODE"));
+}
+
+QString ValidationLibrary::ReadImportSetting(const QString& section, const QString& key,
+                                             const QString& defaultText)
+{
+    const QString text = read_ ? read_(section, key) : QString();
+    if (!text.isEmpty())
+        return text;
+    if (write_)
+        write_(section, key, defaultText);
+    return defaultText;
+}
+
+QString ValidationLibrary::BuildValidCall(QChar kind, const QString& rule)
+{
+    QString converted = rule.trimmed();
+    converted.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return QStringLiteral("valid(\"") + kind.toLower() + QStringLiteral("\",\"%s\",\"") +
+           converted + QStringLiteral("\")");
+}
+
+QString ValidationLibrary::FillTemplate(const QString& expressionTemplate, const QString& value)
+{
+    QString literal;
+    literal.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('"'))
+            literal += QStringLiteral("\"\"");
+        else if (c == QLatin1Char('\r'))
+            literal += QStringLiteral("\" & vbCr & \"");
+        else if (c == QLatin1Char('\n'))
+            literal += QStringLiteral("\" & vbLf & \"");
+        else
+            literal += c;
+    }
+    // only the first "%s" is the value's place: a rule may hold "%" itself
+    const qsizetype at = expressionTemplate.indexOf(QStringLiteral("%s"));
+    if (at < 0)
+        return expressionTemplate;
+    return expressionTemplate.left(at) + literal + expressionTemplate.mid(at + 2);
+}
+
+QString ValidationLibrary::evaluate(const QString& expression, const QString& context)
+{
+    try {
+        return script::ScriptEngine::ToText(engine_.Eval(expression));
+    } catch (const script::ScriptError& e) {
+        const QString text = QStringLiteral("Script error %1: %2").arg(e.number()).arg(e.text());
+        throw KestrovaError(context.isEmpty() ? text : context + QStringLiteral(": ") + text);
+    }
+}
+
+QString ValidationLibrary::ApplyRule(const QString& section, const QString& key,
+                                     const QString& defaultRule, QChar kind, const QString& value)
+{
+    const QString rule = ReadImportSetting(section, key, defaultRule);
+    const QString expression = FillTemplate(BuildValidCall(kind, rule), value);
+    return evaluate(expression, QStringLiteral("Validation rule %1 (%2)").arg(key, rule));
+}
+
+QString ValidationLibrary::EvaluateTemplate(const QString& expressionTemplate, const QString& value)
+{
+    return evaluate(FillTemplate(expressionTemplate, value), expressionTemplate);
+}
+
+QString ValidationLibrary::Evaluate(const QString& expression)
+{
+    return evaluate(expression, QString());
+}
