@@ -1,0 +1,82 @@
+#include "TransportFixture.h"
+
+#include "platform/db/Database.h"
+
+#include <QFile>
+
+void TransportTest::SetUp()
+{
+    const QString ini = QStringLiteral("[Database]\r\nUser=SYSDBA\r\nPassword=masterkey\r\n"
+                                       "[WebService]\r\nUser=%1\r\nPassword=%2\r\n"
+                                       "ReportsServer=%3\r\nRepositoryServer=%3\r\n"
+                                       "MakerSite=%3/\r\nLabDatabase=127.0.0.1:VELTRAN\r\n"
+                                       "CaFile=%4\r\n[Workstation]\r\nNumber=3\r\n")
+                            .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
+                                 LabsimProcess::caFile());
+    folder.write(QStringLiteral("DEPLOYMENT.INI"), ini.toUtf8());
+    folder.installDatabase();
+    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
+}
+
+void TransportTest::start(const QStringList& arguments)
+{
+    dm = std::make_unique<TDM>(prompts, clock, arguments);
+    dm->DataModuleCreate();
+    dm->web2.settings().timeoutMs = 2000;
+    dm->download.settings().timeoutMs = 2000;
+}
+
+void TransportTest::setConfig(const QString& key, const QString& value)
+{
+    Database db;
+    db.setDatabaseName(folder.file(QStringLiteral("WEBDAV_NEW.FDB")));
+    db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    db.open();
+    db.executeProcedure(QStringLiteral("ADD_CONFIG"), {key, value, QString()});
+}
+
+QString TransportTest::serverListText(const QStringList& backs, const QString& initLine)
+{
+    QString text = QStringLiteral("[INIT]\r\n");
+    if (!initLine.isEmpty())
+        text += (initLine.contains(QStringLiteral("%1")) ? initLine.arg(backs.size()) : initLine) +
+                QStringLiteral("\r\n");
+    for (int i = 0; i < backs.size(); ++i) {
+        text += QStringLiteral("[%1]\r\nBACK=%2\r\nWEB.SERVICE=%3\r\n")
+                    .arg(i + 1)
+                    .arg(backs[i], LabsimProcess::servicePath());
+    }
+    return text;
+}
+
+void TransportTest::writeServerList(const QStringList& backs, const QString& initLine)
+{
+    folder.write(QStringLiteral("servers_dns_emp.ini"), serverListText(backs, initLine).toUtf8());
+}
+
+QString TransportTest::deadServer()
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(unusedLoopbackPort());
+}
+
+QStringList TransportTest::debugLines() const
+{
+    QFile f(folder.file(QStringLiteral("DebugFile.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.isEmpty() || text.endsWith(QStringLiteral("\r\n")));
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+QStringList TransportTest::titlesInLog() const
+{
+    QStringList titles;
+    for (const QString& line : debugLines()) {
+        const qsizetype dash = line.indexOf(QStringLiteral(" - "));
+        if (dash > 0 && !line.startsWith(QLatin1Char(' ')))
+            titles << line.mid(dash + 3);
+    }
+    return titles;
+}
