@@ -292,9 +292,11 @@ void Dataset::setState(State s)
 
 void Dataset::notifyDataChange(const QString& field)
 {
-    if (quiet() || !dataChange_)
+    if (quiet())
         return;
-    dataChange_(field);
+    if (dataChange_)
+        dataChange_(field);
+    Q_EMIT dataChanged(field);
 }
 
 void Dataset::first()

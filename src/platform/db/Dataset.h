@@ -192,6 +192,8 @@ Q_SIGNALS:
     void currentChanged(int row);      // another row became the current one
     void stateChanged(Dataset::State); // browse / edit / insert / inactive
     void aboutToPost();                // bound controls write pending input now
+    // After the data-change hook ran: field empty for a whole-row change.
+    void dataChanged(const QString& field);
 
 private:
     friend class DatasetRecord;
