@@ -15,7 +15,7 @@
 #include <QUrl>
 
 TDM::TDM(UserPrompts& prompts, Clock& clock, const QStringList& arguments)
-    : prompts_(prompts), clock_(clock), arguments_(arguments), config_(ibdb)
+    : script(prompts), prompts_(prompts), clock_(clock), arguments_(arguments), config_(ibdb)
 {}
 
 TDM::~TDM()

@@ -3,6 +3,7 @@
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
 #include "app/ProxySettings.h"
+#include "import/validation/ValidationLibrary.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -122,6 +123,8 @@ public:
     QString ImportLog;
     ProxySettings WebProxy;
     QString ValidationCode; // the validation library's text in force
+    // The script engine with the validation library (ApplyRule, templates).
+    ValidationLibrary script;
 
     // The web service's client and the server-list downloader, and the
     // in-memory tables that receive the laboratory's result sets.
@@ -143,6 +146,10 @@ public:
     // Reads the validation library into force: configuration text, else
     // IMPORT.DAT, else the built-in text (written to IMPORT.DAT when missing).
     void LoadValidationLibrary();
+    // A key of IMPORT.INI; an empty or missing key gets the default, which
+    // is written to the file.
+    QString ReadImportSetting(const QString& section, const QString& key,
+                              const QString& defaultText);
 
 private:
     void LoadInsuranceList();

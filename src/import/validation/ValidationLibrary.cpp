@@ -86,6 +86,7 @@ bool ValidationLibrary::addText(const QString& text, const QString& origin)
     try {
         engine_.AddCode(text);
         source_ = origin;
+        text_ = text;
         return true;
     } catch (const script::ScriptError& e) {
         prompts_.ShowError(

@@ -40,6 +40,8 @@ public:
     // Where the text in force last came from: "VALID.CODE", "IMPORT.DAT"
     // or "built-in".
     QString LibrarySource() const { return source_; }
+    // That text.
+    const QString& LibraryText() const { return text_; }
 
     // IMPORT.INI's value of section/key; when empty, the default, which is
     // also written under the key.
@@ -84,4 +86,5 @@ private:
     IniReader read_;
     IniWriter write_;
     QString source_;
+    QString text_;
 };
