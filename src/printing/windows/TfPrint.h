@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/print/Spooler.h"
+
+#include <QDialog>
+
+class ConfigStore;
+class TDM;
+class QButtonGroup;
+class QCheckBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
+
+// The printer settings: the label printer and the report printer among the
+// installed printers, the label width and margins, the graphic driver and
+// the label preview. Every choice is stored in the configuration at once.
+class TfPrint : public QDialog
+{
+    Q_OBJECT
+public:
+    TfPrint(ConfigStore& config, Spooler spooler = Spooler(), QWidget* parent = nullptr);
+    explicit TfPrint(TDM& dm, QWidget* parent = nullptr);
+
+    // Fills the printer lists and loads the stored settings; makes the
+    // report printer the current printer. Throws KestrovaError when a
+    // stored size or margin is not a number.
+    void FormCreate();
+
+    // Handlers: each stores its control's value.
+    void rgPrinters1Click();
+    void rgPrinters2Click();
+    void bcSizeChange();
+    void bcTextMChange();
+    void bcBcMarginChange();
+    void cbGraphClick();
+    void cbPreviewClick();
+    void btCloseClick();
+
+    // The printer names of a list, and the one selected (empty for none).
+    QStringList printerEntries(const QButtonGroup* list) const;
+    QString selectedPrinter(const QButtonGroup* list) const;
+    // Selects the entry as a click would and runs the click handler.
+    void clickPrinter(QButtonGroup* list, const QString& name);
+
+    QLabel* Label1 = nullptr;
+    QPushButton* btClose = nullptr;
+    QGroupBox* AdvSmoothPanel1 = nullptr;
+    QGroupBox* AdvSmoothPanel2 = nullptr;
+    QButtonGroup* rgPrinters1 = nullptr;
+    QButtonGroup* rgPrinters2 = nullptr;
+    QDoubleSpinBox* bcSize = nullptr;
+    QSpinBox* bcTextM = nullptr;
+    QSpinBox* bcBcMargin = nullptr;
+    QCheckBox* cbGraph = nullptr;
+    QCheckBox* cbPreview = nullptr;
+
+private:
+    QGroupBox* printerList(QButtonGroup*& group, QVBoxLayout*& entries);
+    void fillList(QButtonGroup* list, const QStringList& printers, QVBoxLayout* entries);
+    void selectEntry(QButtonGroup* list, const QString& name);
+    void storePrinter(QButtonGroup* list, const QString& key);
+
+    ConfigStore& config_;
+    Spooler spooler_;
+    QVBoxLayout* list1Layout_ = nullptr;
+    QVBoxLayout* list2Layout_ = nullptr;
+    bool loading_ = false;
+};

@@ -1,0 +1,156 @@
+// The printer settings window and the label preview, on a real database and
+// the rig's CUPS server.
+#include "PrintCapture.h"
+#include "TestFolder.h"
+#include "app/ConfigStore.h"
+#include "platform/core/Error.h"
+#include "platform/db/Database.h"
+#include "printing/windows/LabelPageView.h"
+#include "printing/windows/TfPrint.h"
+#include "printing/windows/TftagwellNew.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrinterWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PrintCapture::available())
+            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+        Spooler::setCurrentPrinter(QString());
+        db_.setDatabaseName(folder_.installDatabase());
+        db_.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        db_.open();
+    }
+    QString stored(const char* key) { return config_.GetConfig(QString::fromLatin1(key)); }
+
+    TestFolder folder_;
+    Database db_;
+    ConfigStore config_{db_};
+    Spooler spooler_{PrintCapture::mainServer()};
+};
+
+} // namespace
+
+TEST_F(PrinterWindows, settingsWindowLoadsTheStoredChoices)
+{
+    config_.AddConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("thermal_labels_2"));
+    config_.AddConfig(QStringLiteral("REPORT.PRINTER"), QStringLiteral("LABELS"));
+    config_.AddConfig(QStringLiteral("BARCODE.SIZE"), QStringLiteral("2.5"));
+    config_.AddConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("G"));
+    TfPrint window(config_, spooler_);
+    window.FormCreate();
+    EXPECT_EQ(window.size(), QSize(629, 624));
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("  Select Printers"));
+    const QStringList all{QStringLiteral("LABELS"), QStringLiteral("Office_Laser"),
+                          QStringLiteral("Thermal_Labels_2")};
+    EXPECT_EQ(window.printerEntries(window.rgPrinters1), all);
+    EXPECT_EQ(window.printerEntries(window.rgPrinters2), all);
+    EXPECT_EQ(window.selectedPrinter(window.rgPrinters1), QStringLiteral("Thermal_Labels_2"));
+    EXPECT_EQ(window.selectedPrinter(window.rgPrinters2), QStringLiteral("LABELS"));
+    EXPECT_EQ(spooler_.currentPrinter(), QStringLiteral("LABELS"))
+        << "the report printer is current";
+    EXPECT_DOUBLE_EQ(window.bcSize->value(), 2.5);
+    EXPECT_EQ(window.bcTextM->value(), 20);
+    EXPECT_EQ(window.bcBcMargin->value(), 50);
+    EXPECT_TRUE(window.cbGraph->isChecked());
+    EXPECT_FALSE(window.cbPreview->isChecked());
+    // loading stores nothing
+    EXPECT_EQ(stored("BARCODE.TEXTMARGIN"), QString());
+}
+
+TEST_F(PrinterWindows, settingsWindowStoresEveryChoiceAtOnce)
+{
+    config_.AddConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("GONE"));
+    config_.AddConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("Z"));
+    TfPrint window(config_, spooler_);
+    window.FormCreate();
+    EXPECT_EQ(window.selectedPrinter(window.rgPrinters1), QString()) << "a printer no longer there";
+    EXPECT_EQ(spooler_.currentPrinter(), QStringLiteral("Office_Laser"))
+        << "no report printer: default";
+    EXPECT_FALSE(window.cbGraph->isChecked());
+    EXPECT_EQ(stored("BARCODE.DRIVER"), QStringLiteral("Z")) << "Z stays until the box is clicked";
+
+    window.clickPrinter(window.rgPrinters1, QStringLiteral("LABELS"));
+    window.clickPrinter(window.rgPrinters2, QStringLiteral("Office_Laser"));
+    window.bcSize->setValue(2.5);
+    window.bcTextM->setValue(30);
+    window.bcBcMargin->setValue(45);
+    window.cbGraph->click();
+    EXPECT_EQ(stored("BARCODE.DRIVER"), QStringLiteral("G"));
+    window.cbGraph->click();
+    window.cbPreview->click();
+    EXPECT_EQ(stored("BARCODE.PRINTER"), QStringLiteral("LABELS"));
+    EXPECT_EQ(stored("REPORT.PRINTER"), QStringLiteral("Office_Laser"));
+    EXPECT_EQ(stored("BARCODE.SIZE"), QStringLiteral("2.5"));
+    EXPECT_EQ(stored("BARCODE.TEXTMARGIN"), QStringLiteral("30"));
+    EXPECT_EQ(stored("BARCODE.BCMARGIN"), QStringLiteral("45"));
+    EXPECT_EQ(stored("BARCODE.DRIVER"), QStringLiteral("E"));
+    EXPECT_EQ(stored("BARCODE.PREVIEW"), QStringLiteral("T"));
+    window.bcSize->setValue(2.0);
+    EXPECT_EQ(stored("BARCODE.SIZE"), QStringLiteral("2"));
+}
+
+TEST_F(PrinterWindows, settingsWindowRejectsANonNumericStoredSize)
+{
+    for (const char* key : {"BARCODE.SIZE", "BARCODE.BCMARGIN", "BARCODE.TEXTMARGIN"}) {
+        config_.AddConfig(QString::fromLatin1(key), QStringLiteral("wide"));
+        TfPrint window(config_, spooler_);
+        EXPECT_THROW(window.FormCreate(), KestrovaError) << key;
+        config_.AddConfig(QString::fromLatin1(key), QStringLiteral("1"));
+    }
+}
+
+TEST_F(PrinterWindows, previewShowsTheLabelAndPrintsOrSavesIt)
+{
+    LabelPage page;
+    page.begin(300, 300, 2.25, QStringLiteral("Veltran Tagwell v2"));
+    page.addText(20, 18, QStringLiteral("[R] ACME CLINIC"), 10);
+    page.addBarcode(BarcodeSymbology::Code39, "00A1B2C3HE", 50.0 / 300, 40.0 / 300 + 0.03125,
+                    80.0 / 300 - 0.015625);
+    spooler_.SelectPrinterByName(QStringLiteral("LABELS"));
+
+    TftagwellNew preview(spooler_);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Label Preview"));
+    EXPECT_EQ(preview.size(), QSize(714, 480));
+    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("<<Printer>>"));
+    EXPECT_EQ(preview.Page->zoom(), 300);
+    preview.showLabel(page, QStringLiteral("LABELS"));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_FALSE(preview.isModal());
+    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("LABELS"));
+    EXPECT_EQ(preview.btn1->text(), QStringLiteral("Print Label"));
+
+    // what the window shows decodes too
+    const QImage shown = preview.Page->grab().toImage();
+    EXPECT_EQ(decodeBarcodes(shown), QStringList{QStringLiteral("Code39\t00A1B2C3HE")});
+
+    PrintCapture capture;
+    preview.btn1->click();
+    const QByteArray pdf = capture.nextJob(QStringLiteral("LABELS"));
+    EXPECT_EQ(decodeBarcodesInPdf(pdf), QStringList{QStringLiteral("Code39\t00A1B2C3HE")});
+
+    const QString path = folder_.file(QStringLiteral("label.pdf"));
+    preview.saveAsPdf(path);
+    EXPECT_EQ(decodeBarcodesInPdf(folder_.read(QStringLiteral("label.pdf"))),
+              QStringList{QStringLiteral("Code39\t00A1B2C3HE")});
+    EXPECT_THROW(preview.saveAsPdf(folder_.file(QStringLiteral("no/such/folder/x.pdf"))),
+                 KestrovaError);
+}
+
+TEST_F(PrinterWindows, previewWithoutAnyPrinterAsksToSelectOne)
+{
+    Spooler none(PrintCapture::noDefaultServer());
+    TftagwellNew preview(none);
+    preview.show();
+    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("** Select Printer **"));
+}
