@@ -95,7 +95,7 @@ bool ValidationLibrary::addText(const QString& text, const QString& origin)
     }
 }
 
-void ValidationLibrary::Load(const QString& exeDir, const QString& validCodeText)
+void ValidationLibrary::Load(const QString& exeDir, const QString& validCodeText, bool writeMissing)
 {
     const QString builtIn = DefaultLibraryText();
     addText(builtIn, QStringLiteral("built-in"));
@@ -108,7 +108,7 @@ void ValidationLibrary::Load(const QString& exeDir, const QString& validCodeText
         else
             prompts_.ShowError(
                 QStringLiteral("IMPORT.DAT cannot be read: %1").arg(dat.errorString()));
-    } else {
+    } else if (writeMissing) {
         // the shipped library, ready for the site to edit
         QString lines = builtIn;
         lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -35,7 +35,9 @@ public:
     // Each text is added to the engine; a later one replaces functions of
     // the same name. A text that cannot be read or compiled is reported
     // through the prompts and the earlier texts stay in force.
-    void Load(const QString& exeDir, const QString& validCodeText);
+    // writeMissing false leaves a missing IMPORT.DAT alone (tools that only
+    // look).
+    void Load(const QString& exeDir, const QString& validCodeText, bool writeMissing = true);
 
     // Where the text in force last came from: "VALID.CODE", "IMPORT.DAT"
     // or "built-in".
