@@ -73,7 +73,12 @@ BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
 QRectF BarcodeRenderer::draw(QPainter& painter, const QByteArray& data, QPointF topLeftInches,
                              double heightInches, double dpiX, double dpiY) const
 {
-    const BarcodeSymbol symbol = encode(data);
+    return draw(painter, encode(data), topLeftInches, heightInches, dpiX, dpiY);
+}
+
+QRectF BarcodeRenderer::draw(QPainter& painter, const BarcodeSymbol& symbol, QPointF topLeftInches,
+                             double heightInches, double dpiX, double dpiY) const
+{
     const double moduleX = moduleWidthInches * dpiX;
     const double left = topLeftInches.x() * dpiX;
     const double top = topLeftInches.y() * dpiY;

@@ -46,6 +46,9 @@ public:
     // the given resolution. Returns the drawn rectangle in pixels.
     QRectF draw(QPainter& painter, const QByteArray& data, QPointF topLeftInches,
                 double heightInches, double dpiX, double dpiY) const;
+    // The same for a symbol encoded before.
+    QRectF draw(QPainter& painter, const BarcodeSymbol& symbol, QPointF topLeftInches,
+                double heightInches, double dpiX, double dpiY) const;
 
     // Draws the code scaled to fit `target` (painter coordinates), keeping
     // its proportions (a PDF417 symbol's rows are three modules high).

@@ -57,8 +57,8 @@ void LabelPage::addBarcode(BarcodeSymbology symbology, const QByteArray& code, d
 {
     // Encode now, so that a code the symbology cannot hold fails the call
     // that added it rather than the printing.
-    rendererFor(symbology).encode(code);
     Item item;
+    item.symbol = rendererFor(symbology).encode(code);
     item.kind = Item::Barcode;
     item.symbology = symbology;
     item.code = code;
@@ -75,9 +75,8 @@ QRectF LabelPage::itemBoundsInches(const Item& item) const
                       metrics.height() / dpiY_);
     }
     const BarcodeRenderer renderer = rendererFor(item.symbology);
-    const BarcodeSymbol symbol = renderer.encode(item.code);
     return QRectF(item.positionInches,
-                  QSizeF(symbol.widthModules * renderer.moduleWidthInches, item.heightInches));
+                  QSizeF(item.symbol.widthModules * renderer.moduleWidthInches, item.heightInches));
 }
 
 QSizeF LabelPage::sizeInches() const
@@ -108,7 +107,7 @@ void LabelPage::render(QPainter& painter, double dpi) const
             painter.restore();
         } else {
             rendererFor(item.symbology)
-                .draw(painter, item.code, item.positionInches, item.heightInches, dpi, dpi);
+                .draw(painter, item.symbol, item.positionInches, item.heightInches, dpi, dpi);
         }
     }
     painter.restore();

@@ -61,6 +61,7 @@ public:
         QString text;
         BarcodeSymbology symbology = BarcodeSymbology::Code39;
         QByteArray code;
+        BarcodeSymbol symbol; // the code, encoded when it was added
         QPointF positionInches;
         double heightInches = 0;
     };
