@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sourced by scripts/run.sh: starts the laboratory simulator on this machine
+# with a fresh database and points the demo program folder at it (server
+# addresses, its certificate authority, the demo account's login).
+# Expects KESTROVA_HOME, BUILD, ROOT and the CLEANUP array of run.sh.
+LABSIM_STATE="$BUILD/labsim"
+rm -f "$LABSIM_STATE/port"
+"$ROOT/tools/labsim/start.sh" --state-dir "$LABSIM_STATE" --port 0 \
+  >"$BUILD/labsim.log" 2>&1 &
+LABSIM_PID=$!
+CLEANUP+=("kill $LABSIM_PID 2>/dev/null")
+for ((i = 0; i < 300; i++)); do
+  [[ -s "$LABSIM_STATE/port" ]] && break
+  if ! kill -0 "$LABSIM_PID" 2>/dev/null; then
+    echo "run: the laboratory simulator did not start:" >&2
+    cat "$BUILD/labsim.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+LABSIM_URL="https://127.0.0.1:$(cat "$LABSIM_STATE/port")"
+echo "run: laboratory simulator at $LABSIM_URL"
+
+# deployment values of the demo: every laboratory address is the simulator
+ini="$KESTROVA_HOME/DEPLOYMENT.INI"
+sed -i -E \
+  -e "s#^ReportsServer=.*#ReportsServer=$LABSIM_URL#" \
+  -e "s#^RepositoryServer=.*#RepositoryServer=$LABSIM_URL#" \
+  -e "s#^MakerSite=.*#MakerSite=$LABSIM_URL/#" \
+  -e "s#^LabDatabase=.*#LabDatabase=127.0.0.1:VELTRAN#" \
+  -e "s#^CaFile=.*#CaFile=$LABSIM_STATE/certs/ca.crt#" "$ini"
+
+# the demo account, as the laboratory installs a workstation for it
+cli() { KESTROVA_HOME="$KESTROVA_HOME" "$BUILD/bin/kestrova-cli" "$@"; }
+[[ -n "$(cli config get USER.ACCOUNT)" ]] || {
+  cli config set USER.ACCOUNT 1234
+  cli config set USER.NAME "Riverside Family Clinic"
+  cli config set USER.REMOTE_USER DEMO
+  cli config set USER.REMOTE_PASS DEMO2026
+}
+echo "run: log in as DEMO with the password DEMO2026"
