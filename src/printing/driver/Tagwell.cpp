@@ -24,6 +24,34 @@ bool splitFontPrefix(const QString& input, QString& selector, QString& text)
     return true;
 }
 
+// EPL data between double quotes: a quote or a backslash inside it is
+// written with a backslash before it, so that a name such as JOHN "JACK" DOE
+// prints whole instead of ending the field early.
+QString eplData(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return out;
+}
+
+// ZPL field data: a caret or tilde would start a printer command, so data
+// holding one is sent hexadecimal-escaped (^FH, "_5E"); other data is sent
+// as it is.
+QString zplField(const QString& text)
+{
+    if (!text.contains(QLatin1Char('^')) && !text.contains(QLatin1Char('~')))
+        return QStringLiteral("^FD") + text;
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('^') || c == QLatin1Char('~') || c == QLatin1Char('_'))
+            out += QStringLiteral("_%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return QStringLiteral("^FH^FD") + out;
+}
+
 int eplFontForSize(int fontSize)
 {
     switch (fontSize) {
@@ -115,16 +143,19 @@ void TTagwell::AddText(int x, int y, const QString& input)
             if (ok && chosen >= 1 && chosen <= 5)
                 font = chosen;
         }
-        commandBuffer_ +=
-            QStringLiteral("A%1,%2,0,%3,1,1,N,\"%4\"").arg(x).arg(y).arg(font).arg(text.left(35)) +
-            LF;
+        commandBuffer_ += QStringLiteral("A%1,%2,0,%3,1,1,N,\"%4\"")
+                              .arg(x)
+                              .arg(y)
+                              .arg(font)
+                              .arg(eplData(text.left(35))) +
+                          LF;
         break;
     }
     case 'Z': {
         const int h = static_cast<int>(FontSize * 2.5);
         const int w = h / 2;
-        commandBuffer_ +=
-            QStringLiteral("^FO%1,%2^ADN,%3,%4^FD%5^FS").arg(x).arg(y).arg(h).arg(w).arg(text);
+        commandBuffer_ += QStringLiteral("^FO%1,%2^ADN,%3,%4").arg(x).arg(y).arg(h).arg(w) +
+                          zplField(text) + QStringLiteral("^FS");
         break;
     }
     case 'G': {
@@ -147,15 +178,16 @@ void TTagwell::AddBarCode(int x, int y, const QString& code)
     switch (mode().unicode()) {
     case 'E':
         commandBuffer_ += QStringLiteral("B%1,%2,0,").arg(x).arg(y) + BarCodeType +
-                          QStringLiteral(",2,4,%1,N,\"%2\"").arg(BarCodeHeight).arg(code) + LF;
+                          QStringLiteral(",2,4,%1,N,\"%2\"").arg(BarCodeHeight).arg(eplData(code)) +
+                          LF;
         break;
     case 'Z':
-        commandBuffer_ += QStringLiteral("^FO%1,%2^%3N,%4^FD%5^FS")
+        commandBuffer_ += QStringLiteral("^FO%1,%2^%3N,%4")
                               .arg(x)
                               .arg(y)
                               .arg(QStringLiteral("BC"))
-                              .arg(BarCodeHeight)
-                              .arg(code);
+                              .arg(BarCodeHeight) +
+                          zplField(code) + QStringLiteral("^FS");
         break;
     case 'G': {
         // 1/32 inch lower and 1/64 inch shorter than the raw position.

@@ -187,3 +187,34 @@ TEST(GraphicSymbology, fromBarCodeType)
     for (const auto& [type, expected] : cases)
         EXPECT_EQ(TTagwell::graphicSymbology(type), expected) << type.toStdString();
 }
+
+TEST_F(TagwellCommands, dataThatWouldEndAFieldOrStartACommandIsEscaped)
+{
+    struct Case
+    {
+        QString type;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("E"), QStringLiteral("JOHN \"JACK\" DOE"),
+         QStringLiteral("A1,2,0,3,1,1,N,\"JOHN \\\"JACK\\\" DOE\"\n")},
+        {QStringLiteral("E"), QStringLiteral("C:\\LAB"),
+         QStringLiteral("A1,2,0,3,1,1,N,\"C:\\\\LAB\"\n")},
+        // the cut comes first: an escape is never split
+        {QStringLiteral("E"), QString(34, QLatin1Char('X')) + QStringLiteral("\"Y"),
+         QStringLiteral("A1,2,0,3,1,1,N,\"") + QString(34, QLatin1Char('X')) +
+             QStringLiteral("\\\"\"\n")},
+        {QStringLiteral("Z"), QStringLiteral("DOE^XZ~JR_1"),
+         QStringLiteral("^FO1,2^ADN,25,12^FH^FDDOE_5EXZ_7EJR_5F1^FS")},
+        {QStringLiteral("Z"), QStringLiteral("O'NEIL_2 \"J\""),
+         QStringLiteral("^FO1,2^ADN,25,12^FDO'NEIL_2 \"J\"^FS")},
+    };
+    for (const Case& c : cases) {
+        const QString buffer = label(c.type, 2.25, [&](TTagwell& d) { d.AddText(1, 2, c.text); });
+        EXPECT_TRUE(buffer.endsWith(c.expected)) << buffer.toStdString();
+    }
+    EXPECT_TRUE(label(QStringLiteral("Z"), 2.25, [](TTagwell& d) {
+                    d.AddBarCode(5, 6, QStringLiteral("A^B"));
+                }).endsWith(QStringLiteral("^FO5,6^BCN,50^FH^FDA_5EB^FS")));
+}
