@@ -215,6 +215,9 @@ TEST_F(TagwellPrint, previewShowsTheGraphicLabelInsteadOfPrinting)
     EXPECT_EQ(preview.shown, 1);
     EXPECT_EQ(preview.items, 3);
     EXPECT_EQ(preview.printer, QStringLiteral("LABELS"));
+    // jobs of a queue arrive in order: the next one is the marker sent now
+    driver_.spooler().SendRawJob(QStringLiteral("LABELS"), QStringLiteral("marker"), "END");
+    EXPECT_EQ(capture.nextJob(QStringLiteral("LABELS")), QByteArray("END"));
     // Only exactly "T" previews.
     driver_.ShowForm = QStringLiteral("t");
     buildLabel(driver_);

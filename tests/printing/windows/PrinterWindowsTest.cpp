@@ -154,3 +154,24 @@ TEST_F(PrinterWindows, previewWithoutAnyPrinterAsksToSelectOne)
     preview.show();
     EXPECT_EQ(preview.lbl1->text(), QStringLiteral("** Select Printer **"));
 }
+
+TEST_F(PrinterWindows, driverPreviewsIntoTheWindowWhenAskedAndPrintsNothing)
+{
+    TftagwellNew preview(spooler_);
+    TTagwell driver(folder_.path(), spooler_);
+    driver.setPreview(&preview);
+    driver.PrinterType = QStringLiteral("G");
+    driver.PrinterName = QStringLiteral("thermal");
+    driver.ShowForm = QStringLiteral("T");
+    PrintCapture capture;
+    driver.StartLabel();
+    driver.AddText(20, 18, QStringLiteral("PREVIEW ONLY"));
+    driver.AddBarCode(50, 40, QStringLiteral("00A1B2C3RE"));
+    driver.PrintLabel();
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("Thermal_Labels_2"));
+    EXPECT_EQ(preview.Page->page().items().size(), 2);
+    // jobs of a queue arrive in order: the next one is the marker sent now
+    spooler_.SendRawJob(QStringLiteral("Thermal_Labels_2"), QStringLiteral("marker"), "END");
+    EXPECT_EQ(capture.nextJob(QStringLiteral("Thermal_Labels_2")), QByteArray("END"));
+}
