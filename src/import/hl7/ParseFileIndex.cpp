@@ -39,13 +39,22 @@ void ParseFileIndex::build(QString text)
         }
         if (sections_.empty())
             return;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = findChar(line, 0, u'=');
         if (eq < 0)
             return;
         entries_.push_back(Entry{Span{pos, eq}, Span{pos + eq + 1, line.size() - eq - 1}});
     });
     if (!sections_.empty())
         sections_.back().endEntry = qsizetype(entries_.size());
+    buildSectionTable();
+}
+
+void ParseFileIndex::adopt(QString text, ParseLayout layout)
+{
+    clear();
+    text_ = std::move(text);
+    entries_ = std::move(layout.entries);
+    sections_ = std::move(layout.sections);
     buildSectionTable();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/hl7/ParseLayout.h"
+
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -27,6 +29,8 @@ public:
 
     // Indexes the text; the index keeps its own reference to it.
     void build(QString text);
+    // Takes a text with the layout recorded while it was written.
+    void adopt(QString text, ParseLayout layout);
     void clear();
     const QString& text() const { return text_; }
 
@@ -46,22 +50,9 @@ public:
     QStringView sectionName(int section) const;
 
 private:
-    struct Span
-    {
-        qsizetype pos = 0;
-        qsizetype len = 0;
-    };
-    struct Entry
-    {
-        Span key;
-        Span value;
-    };
-    struct Section
-    {
-        Span name;
-        qsizetype firstEntry = 0;
-        qsizetype endEntry = 0;
-    };
+    using Span = TextSpan;
+    using Entry = ParseEntry;
+    using Section = ParseSection;
 
     QStringView view(Span span) const { return QStringView(text_).sliced(span.pos, span.len); }
     void buildSectionTable();

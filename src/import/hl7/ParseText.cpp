@@ -1,103 +1,174 @@
 #include "import/hl7/ParseText.h"
 
+#include "import/hl7/NameTable.h"
 #include "import/hl7/TextLines.h"
+#include "import/hl7/TextWriter.h"
 
-#include <QHash>
-#include <QList>
-#include <QSet>
+#include <QVarLengthArray>
+#include <vector>
 
 namespace {
 
-constexpr QChar kFieldSeparator = u'|';
-constexpr QChar kComponentSeparator = u'^';
+constexpr char16_t kFieldSeparator = u'|';
+constexpr char16_t kComponentSeparator = u'^';
+
+// Room for one entry line besides its key prefix and value: a component
+// number of at most 20 digits, ".", "=" and the line end.
+constexpr qsizetype kEntryOverhead = 24;
 
 struct SegmentLine
 {
     QStringView text;
-    QString name; // the section's base name, from the line itself
+    int name; // number of the name in the name table
 };
 
-QString nameBeforeSeparator(QStringView line)
+// The trimmed, upper-cased text before the first field separator; a view of
+// the line itself when it is upper case already, else a copy kept in store.
+QStringView segmentName(QStringView line, std::vector<QString>& store, bool* hasSeparator)
 {
-    const qsizetype bar = line.indexOf(kFieldSeparator);
-    return asciiUpper(trimmedView(bar < 0 ? line : line.first(bar)));
+    const qsizetype bar = findChar(line, 0, kFieldSeparator);
+    *hasSeparator = bar >= 0;
+    const QStringView name = trimmedView(bar < 0 ? line : line.first(bar));
+    for (const QChar c : name) {
+        if (c.unicode() >= u'a' && c.unicode() <= u'z') {
+            store.push_back(asciiUpper(name));
+            return store.back();
+        }
+    }
+    return name;
+}
+
+// A name that a reader of the parse text sees as written: not taken for a
+// section header and with no "=" inside its keys.
+bool isPlainName(QStringView name)
+{
+    return !(name.startsWith(u'[') || findChar(name, 0, u'=') >= 0);
+}
+
+// Writes one entry line: prefix, optionally "." and a component number,
+// "=", the value and the line end.
+void writeEntry(TextWriter& out, QStringView prefix, qsizetype component, QStringView value,
+                std::vector<ParseEntry>* entries)
+{
+    const qsizetype keyPos = out.used();
+    QChar* const begin = out.claim(prefix.size() + value.size() + kEntryOverhead);
+    QChar* p = TextWriter::copy(begin, prefix);
+    if (component > 0) {
+        *p++ = QLatin1Char('.');
+        p = TextWriter::number(p, component);
+    }
+    const qsizetype keyLen = p - begin;
+    *p++ = QLatin1Char('=');
+    p = TextWriter::copy(p, value);
+    *p++ = QLatin1Char('\r');
+    *p++ = QLatin1Char('\n');
+    out.commit(p);
+    if (entries)
+        entries->push_back(
+            ParseEntry{TextSpan{keyPos, keyLen}, TextSpan{keyPos + keyLen + 1, value.size()}});
 }
 
 // "^~" marks the encoding-characters field, which stays whole.
-bool hasComponents(QStringView field)
+bool holdsEncodingCharacters(QStringView field, qsizetype caret)
 {
-    return field.contains(kComponentSeparator) && !field.contains(QLatin1String("^~"));
+    while (caret >= 0 && caret + 1 < field.size()) {
+        if (field[caret + 1].unicode() == u'~')
+            return true;
+        caret = findChar(field, caret + 1, kComponentSeparator);
+    }
+    return false;
 }
 
-void appendEntry(QString& out, QStringView prefix, qsizetype field, QStringView value)
+// Components of a field holding "^" (first at caret): one entry per
+// non-blank component, numbered by position.
+void writeComponents(TextWriter& out, QStringView prefix, QStringView text, qsizetype caret,
+                     std::vector<ParseEntry>* entries)
 {
-    out.append(prefix);
-    appendNumber(out, field);
-    out.append(QLatin1Char('='));
-    out.append(value);
-    out.append(kLineEnd);
+    qsizetype start = 0;
+    qsizetype component = 1;
+    while (true) {
+        const qsizetype stop = caret < 0 ? text.size() : caret;
+        const QStringView part = text.sliced(start, stop - start);
+        if (!isBlank(part))
+            writeEntry(out, prefix, component, part, entries);
+        if (caret < 0)
+            break;
+        start = caret + 1;
+        caret = findChar(text, start, kComponentSeparator);
+        ++component;
+    }
+}
+
+// A line "key=number" of the closing section.
+void writeCount(TextWriter& out, QStringView key, qsizetype number,
+                std::vector<ParseEntry>* entries)
+{
+    QChar digits[24];
+    const QStringView value(digits, TextWriter::number(digits, number) - digits);
+    writeEntry(out, key, 0, value, entries);
+}
+
+void writeHeader(TextWriter& out, QStringView section, ParseLayout* layout)
+{
+    if (layout) {
+        if (!layout->sections.empty())
+            layout->sections.back().endEntry = qsizetype(layout->entries.size());
+        layout->sections.push_back(ParseSection{TextSpan{out.used() + 1, section.size()},
+                                                qsizetype(layout->entries.size()),
+                                                qsizetype(layout->entries.size())});
+    }
+    out.put(u'[');
+    out.put(section);
+    out.put("]\r\n");
 }
 
 } // namespace
 
 QString SegmentName(QStringView line)
 {
-    return nameBeforeSeparator(line);
+    std::vector<QString> store;
+    bool hasSeparator = false;
+    return segmentName(line, store, &hasSeparator).toString();
 }
 
-void ParseSegment(QStringView line, QStringView name, QString& out)
+void ParseSegment(QStringView line, QStringView name, TextWriter& out,
+                  std::vector<ParseEntry>* entries)
 {
-    const qsizetype offset = (name == QLatin1String("MSH") || name == QLatin1String("H")) ? 1 : 0;
-    QString prefix;
-    prefix.reserve(name.size() + 1);
-    prefix.append(name);
-    prefix.append(QLatin1Char('.'));
+    const qsizetype offset = (name == u"MSH" || name == u"H") ? 1 : 0;
+    // the key prefix: name "." field number
+    QVarLengthArray<QChar, 64> prefix;
+    prefix.resize(name.size() + 24);
+    QChar* const numberAt = TextWriter::copy(prefix.data(), name);
+    *numberAt = QLatin1Char('.');
 
     qsizetype lastFilled = offset;
-    qsizetype index = 0;
+    qsizetype number = offset;
     qsizetype start = 0;
     const qsizetype size = line.size();
-    while (start <= size) {
-        qsizetype stop = line.indexOf(kFieldSeparator, start);
+    while (true) {
+        qsizetype stop = findChar(line, start, kFieldSeparator);
         if (stop < 0)
             stop = size;
         const QStringView field = line.sliced(start, stop - start);
-        const qsizetype number = index + offset;
         if (!isBlank(field)) {
             lastFilled = number;
-            if (hasComponents(field)) {
-                qsizetype component = 1;
-                qsizetype from = 0;
-                while (from <= field.size()) {
-                    qsizetype to = field.indexOf(kComponentSeparator, from);
-                    if (to < 0)
-                        to = field.size();
-                    const QStringView part = field.sliced(from, to - from);
-                    if (!isBlank(part)) {
-                        out.append(prefix);
-                        appendNumber(out, number);
-                        out.append(QLatin1Char('.'));
-                        appendNumber(out, component);
-                        out.append(QLatin1Char('='));
-                        out.append(part);
-                        out.append(kLineEnd);
-                    }
-                    ++component;
-                    from = to + 1;
-                }
-            } else {
-                appendEntry(out, prefix, number, field);
-            }
+            const QChar* prefixEnd = TextWriter::number(numberAt + 1, number);
+            const QStringView key(prefix.data(), prefixEnd - prefix.data());
+            const qsizetype caret = findChar(field, 0, kComponentSeparator);
+            if (caret >= 0 && !holdsEncodingCharacters(field, caret))
+                writeComponents(out, key, field, caret, entries);
+            else
+                writeEntry(out, key, 0, field, entries);
         }
-        ++index;
+        if (stop >= size)
+            break;
         start = stop + 1;
+        ++number;
     }
-    out.append(QLatin1String("COUNT="));
-    appendNumber(out, lastFilled);
-    out.append(kLineEnd);
+    writeCount(out, u"COUNT", lastFilled, entries);
 }
 
-QString ParseMessage(QStringView message)
+QString ParseMessage(QStringView message, ParseLayout* layout)
 {
     // Block framing (a vertical tab before the first segment) and anything
     // else blank before it is not part of the first segment's name field.
@@ -106,69 +177,82 @@ QString ParseMessage(QStringView message)
         ++first;
     message = message.sliced(first);
 
-    QList<SegmentLine> lines;
-    lines.reserve(message.size() / 40 + 4);
+    std::vector<QString> store; // names that needed a copy
+    store.reserve(size_t(message.size() / 8 + 4));
+    NameTable names;
+    std::vector<SegmentLine> lines;
+    lines.reserve(size_t(message.size() / 40 + 4));
 
     // First pass: count the names. A line without a field separator counts
     // under the name of the line before it.
-    QHash<QString, qsizetype> occurrences;
-    QList<QString> repeated; // in the order of their second occurrence
-    QString previous;
+    std::vector<qsizetype> occurrences;
+    std::vector<int> repeated; // in the order of their second occurrence
+    int previous = names.add(QStringView(u""));
+    occurrences.push_back(0);
     forEachLine(message, [&](QStringView line) {
         if (isBlank(line))
             return;
-        QString name = nameBeforeSeparator(line);
-        const QString counted = line.contains(kFieldSeparator) ? name : previous;
-        qsizetype& count = occurrences[counted];
-        if (++count == 2)
-            repeated.append(counted);
+        bool hasSeparator = false;
+        const int name = names.add(segmentName(line, store, &hasSeparator));
+        if (name >= int(occurrences.size()))
+            occurrences.resize(size_t(name) + 1, 0);
+        const int counted = hasSeparator ? name : previous;
+        if (++occurrences[size_t(counted)] == 2)
+            repeated.push_back(counted);
         previous = counted;
-        lines.append(SegmentLine{line, std::move(name)});
+        lines.push_back(SegmentLine{line, name});
     });
-    const QSet<QString> repeatedSet(repeated.cbegin(), repeated.cend());
+    std::vector<bool> isRepeated(size_t(names.size()), false);
+    for (const int name : repeated)
+        isRepeated[size_t(name)] = true;
+    if (layout) {
+        layout->complete = true;
+        for (int i = 0; i < names.size(); ++i)
+            layout->complete = layout->complete && isPlainName(names.name(i));
+        layout->entries.reserve(size_t(message.size() / 8 + 16));
+        layout->sections.reserve(lines.size() + 1);
+    }
+    std::vector<ParseEntry>* entries = layout ? &layout->entries : nullptr;
 
-    QString out;
-    out.reserve(message.size() * 2 + lines.size() * 48 + 64);
-    QString segmentList;
-    QSet<QString> listed;
-    QHash<QString, qsizetype> counters;
+    TextWriter out(message.size() * 3 + qsizetype(lines.size()) * 32 + 256);
+    TextWriter segmentList(qsizetype(lines.size()) * 8 + 16);
+    NameTable listed;
+    std::vector<qsizetype> counters(size_t(names.size()), 0);
 
     // Second pass: one section per line.
-    for (const SegmentLine& line : std::as_const(lines)) {
-        QString section = line.name;
-        if (repeatedSet.contains(line.name)) {
-            section.append(QLatin1Char('-'));
-            appendNumber(section, ++counters[line.name]);
+    for (const SegmentLine& line : lines) {
+        const QStringView name = names.name(line.name);
+        QStringView section = name;
+        if (isRepeated[size_t(line.name)]) {
+            QString numbered;
+            numbered.reserve(name.size() + 4);
+            numbered.append(name);
+            numbered.append(QLatin1Char('-'));
+            appendNumber(numbered, ++counters[size_t(line.name)]);
+            store.push_back(std::move(numbered));
+            section = store.back();
         }
-        out.append(QLatin1Char('['));
-        out.append(section);
-        out.append(QLatin1Char(']'));
-        out.append(kLineEnd);
-        ParseSegment(line.text, line.name, out);
-        out.append(kLineEnd);
-        if (!listed.contains(section)) {
-            segmentList.append(section);
-            segmentList.append(QLatin1Char(','));
-            listed.insert(section);
+        writeHeader(out, section, layout);
+        ParseSegment(line.text, name, out, entries);
+        out.put("\r\n");
+        const int before = listed.size();
+        if (listed.add(section) == before) {
+            segmentList.put(section);
+            segmentList.put(u',');
         }
     }
 
-    out.append(QLatin1String("[Message]"));
-    out.append(kLineEnd);
-    out.append(QLatin1String("SegmentList="));
-    out.append(segmentList);
-    out.append(kLineEnd);
-    out.append(QLatin1String("SegmentMult="));
-    for (const QString& name : std::as_const(repeated)) {
-        out.append(name);
-        out.append(QLatin1Char(','));
+    writeHeader(out, u"Message", layout);
+    writeEntry(out, u"SegmentList", 0, segmentList.finish(), entries);
+    TextWriter multiple(qsizetype(repeated.size()) * 8 + 16);
+    for (const int name : repeated) {
+        multiple.put(names.name(name));
+        multiple.put(u',');
     }
-    out.append(kLineEnd);
-    for (const QString& name : std::as_const(repeated)) {
-        out.append(name);
-        out.append(QLatin1Char('='));
-        appendNumber(out, occurrences.value(name));
-        out.append(kLineEnd);
-    }
-    return out;
+    writeEntry(out, u"SegmentMult", 0, multiple.finish(), entries);
+    for (const int name : repeated)
+        writeCount(out, names.name(name), occurrences[size_t(name)], entries);
+    if (layout && !layout->sections.empty())
+        layout->sections.back().endEntry = qsizetype(layout->entries.size());
+    return out.finish();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/hl7/ParseLayout.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -25,17 +27,18 @@
 // OBR-2), while the keys keep the bare name (OBR.4.1 in section OBR-2). The
 // [Message] section lists the sections (SegmentList), the repeated names
 // (SegmentMult) and, for each repeated name, its number of occurrences.
-QString ParseMessage(QStringView message);
+// With layout, also records where the sections and entries lie.
+QString ParseMessage(QStringView message, ParseLayout* layout = nullptr);
 
 // One segment line: its name (first field, trimmed, upper-cased).
 QString SegmentName(QStringView line);
+
+class TextWriter;
 
 // Appends the entries of one segment line under the key name `name` and
 // its "COUNT=" line. Fields are numbered from 0 (the name), plus one in the
 // segments MSH and H so that MSH.2 holds the encoding characters. A field
 // holding "^" but not "^~" gives one entry per non-blank component; any
 // other non-blank field gives one entry; blank ones give none.
-void ParseSegment(QStringView line, QStringView name, QString& out);
-
-// The parse text ends every line with these two characters.
-inline constexpr QLatin1StringView kLineEnd("\r\n");
+void ParseSegment(QStringView line, QStringView name, TextWriter& out,
+                  std::vector<ParseEntry>* entries = nullptr);

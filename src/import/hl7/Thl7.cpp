@@ -1,12 +1,10 @@
 #include "import/hl7/Thl7.h"
 
 #include "import/hl7/CommaText.h"
+#include "import/hl7/FileAccess.h"
 #include "import/hl7/ParseText.h"
 #include "import/hl7/TextLines.h"
 #include "platform/core/Error.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -84,13 +82,9 @@ void THL7::Load(const QString& source, bool fromFile)
 
     DecodedText decoded;
     if (fromFile) {
-        QFile file(source);
-        if (QFileInfo(file).isFile()) {
-            if (!file.open(QIODevice::ReadOnly))
-                throw KestrovaError(
-                    QStringLiteral("Cannot read the file %1: %2").arg(source, file.errorString()));
-            decoded = decodeText(file.readAll());
-        }
+        QByteArray bytes;
+        if (readWholeFile(source, bytes))
+            decoded = decodeText(bytes);
     } else {
         decoded.text = source;
     }
@@ -101,39 +95,33 @@ void THL7::Load(const QString& source, bool fromFile)
     if (!decoded.text.contains(QLatin1String("MSH|")))
         return;
 
+    // A scratch file of older versions: nothing writes it any more, so
+    // removing it once per parser is enough.
+    if (!leftoverRemoved_) {
+        removeFile(folder_ + kLeftoverFileName);
+        leftoverRemoved_ = true;
+    }
     // The old parse text goes first, so that a failure below leaves no
-    // values of an earlier message behind.
-    QFile::remove(parseFile_);
-    QFile::remove(folder_ + kLeftoverFileName);
-    index_.clear();
+    // values of an earlier message behind; the parse file is replaced below,
+    // or removed when that fails.
     indexReady_ = true;
     indexParseText(QString());
 
-    QString text = ParseMessage(decoded.text);
+    ParseLayout layout;
+    QString text = ParseMessage(decoded.text, &layout);
     writeParseFile(text, decoded.encoding);
     pendingLines_ = text;
-    indexParseText(std::move(text));
+    if (layout.complete)
+        index_.adopt(std::move(text), std::move(layout));
+    else
+        index_.build(std::move(text));
+    indexed();
     loaded_ = true;
 }
 
 void THL7::writeParseFile(const QString& text, TextEncoding encoding)
 {
-    QFile file(parseFile_);
-    const QByteArray bytes = encodeText(text, encoding);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.close();
-        QFile::remove(parseFile_);
-        throw KestrovaError(
-            QStringLiteral("Cannot write the parse file %1: %2").arg(parseFile_, reason));
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        QFile::remove(parseFile_);
-        throw KestrovaError(QStringLiteral("Cannot write the parse file %1: %2")
-                                .arg(parseFile_, file.errorString()));
-    }
+    replaceFile(parseFile_, encodeText(text, encoding));
 }
 
 void THL7::splitPendingLines() const
@@ -168,20 +156,31 @@ void THL7::ensureIndex() const
     if (indexReady_)
         return;
     indexReady_ = true;
-    QFile file(parseFile_);
-    if (file.open(QIODevice::ReadOnly))
-        indexParseText(decodeText(file.readAll()).text);
-    else
-        indexParseText(QString());
+    // a parse file that cannot be read reads as empty
+    QByteArray bytes;
+    try {
+        if (readWholeFile(parseFile_, bytes)) {
+            indexParseText(decodeText(bytes).text);
+            return;
+        }
+    } catch (const KestrovaError&) {
+    }
+    indexParseText(QString());
 }
 
 void THL7::indexParseText(QString text) const
 {
     index_.build(std::move(text));
+    indexed();
+}
+
+void THL7::indexed() const
+{
     repeated_ = commaItems(index_.messageValue(u"SegmentMult"));
     listed_ = commaItems(index_.messageValue(u"SegmentList"));
     listedSlots_.clear();
-    lastObservation_ = -1;
+    observations_.clear();
+    observationsReady_ = false;
 }
 
 bool THL7::isRepeated(QStringView name) const
@@ -301,14 +300,21 @@ QString THL7::GetValueList(const QString& path) const
     if (dot >= 0) {
         const QString segment = asciiUpper(QStringView(path).first(dot));
         const QStringView rest = QStringView(path).sliced(dot);
-        QString numbered;
+        TextBuffer numbered;
         for (int n = 1; n <= kMaxOccurrences; ++n) {
-            numbered = segment;
+            numbered.clear();
+            append(numbered, segment);
             numbered.append(QLatin1Char('-'));
-            appendNumber(numbered, n);
-            if (!isListed(numbered))
+            QChar digits[8];
+            QChar* end = digits;
+            for (int left = n, div = n >= 100 ? 100 : n >= 10 ? 10 : 1; div > 0; div /= 10) {
+                *end++ = QChar(char16_t(u'0' + left / div));
+                left %= div;
+            }
+            numbered.append(digits, end - digits);
+            if (!isListed(viewOf(numbered)))
                 break;
-            appendQuotedItem(result, lookup(numbered, rest));
+            appendQuotedItem(result, lookup(viewOf(numbered), rest));
         }
     }
     if (result.isEmpty())
@@ -316,23 +322,19 @@ QString THL7::GetValueList(const QString& path) const
     return result;
 }
 
-int THL7::lastObservationOccurrence() const
+const std::vector<THL7::ObservationName>& THL7::observationNames() const
 {
-    if (lastObservation_ < 0) {
-        lastObservation_ = 0;
-        for (int i = 0; i < index_.sectionCount(); ++i)
-            lastObservation_ = std::max(
-                lastObservation_, occurrenceNumber(index_.sectionName(i), kObservationSegment));
-    }
-    return lastObservation_;
-}
-
-QString THL7::GetObservation(const QString& name) const
-{
-    ensureIndex();
-    const QString wanted = asciiUpper(name);
-    if (wanted.isEmpty())
-        return {};
+    if (observationsReady_)
+        return observations_;
+    observationsReady_ = true;
+    // the highest n of a section "OBX-n..." (at most 100)
+    int lastNumbered = 0;
+    for (int i = 0; i < index_.sectionCount(); ++i)
+        lastNumbered =
+            std::max(lastNumbered, occurrenceNumber(index_.sectionName(i), kObservationSegment));
+    // The name parts of OBX-1 to OBX-100 in search order, each segment once:
+    // a segment that occurs once answers for every n, and sections that do
+    // not exist give empty names that match nothing.
     TextBuffer segment;
     TextBuffer sectionBuffer;
     TextBuffer keyBuffer;
@@ -341,22 +343,38 @@ QString THL7::GetObservation(const QString& name) const
         segment.clear();
         append(segment, kObservationSegment);
         segment.append(QLatin1Char('-'));
-        QString number;
-        appendNumber(number, n);
-        append(segment, number);
+        QChar digits[8];
+        QChar* end = digits;
+        for (int rest = n, div = n >= 100 ? 100 : n >= 10 ? 10 : 1; div > 0; div /= 10) {
+            *end++ = QChar(char16_t(u'0' + rest / div));
+            rest %= div;
+        }
+        segment.append(digits, end - digits);
         const Resolved nameAt = resolve(viewOf(segment), u".3.2", sectionBuffer, keyBuffer);
         if (nameAt.section == previousSection)
-            break; // the same segment as before: it did not match then either
+            break;
         if (nameAt.section == ParseFileIndex::kNoSection) {
-            if (n > lastObservationOccurrence())
-                break; // no numbered observation segment follows
+            if (n > lastNumbered)
+                break;
             continue;
         }
         previousSection = nameAt.section;
-        if (valueAt(nameAt).contains(wanted)) {
-            TextBuffer valueSection;
-            TextBuffer valueKey;
-            return valueAt(resolve(viewOf(segment), u".5", valueSection, valueKey));
+        observations_.push_back(ObservationName{n, valueAt(nameAt)});
+    }
+    return observations_;
+}
+
+QString THL7::GetObservation(const QString& name) const
+{
+    ensureIndex();
+    const QString wanted = asciiUpper(name);
+    if (wanted.isEmpty())
+        return {};
+    for (const ObservationName& candidate : observationNames()) {
+        if (candidate.name.contains(wanted)) {
+            QString segment = kObservationSegment.toString() + QLatin1Char('-');
+            appendNumber(segment, candidate.occurrence);
+            return lookup(segment, u".5");
         }
     }
     return {};

@@ -91,11 +91,18 @@ private:
     QString lookup(QStringView path) const;
     bool isRepeated(QStringView name) const;
     bool isListed(QStringView section) const;
-    int lastObservationOccurrence() const;
+    struct ObservationName
+    {
+        int occurrence; // n of OBX-n
+        QString name;   // its OBX-3.2
+    };
+    const std::vector<ObservationName>& observationNames() const;
+    void indexed() const;
 
     QString folder_;
     QString parseFile_;
     bool loaded_ = false;
+    bool leftoverRemoved_ = false;
 
     // the lines, split from pendingLines_ when first asked for
     mutable QStringList lines_;
@@ -109,5 +116,6 @@ private:
     mutable std::vector<QStringView> repeated_; // SegmentMult items
     mutable std::vector<QStringView> listed_;   // SegmentList items
     mutable std::vector<int> listedSlots_;      // hash of listed_
-    mutable int lastObservation_ = -1;          // highest n of a section "OBX-n"
+    mutable std::vector<ObservationName> observations_;
+    mutable bool observationsReady_ = false;
 };

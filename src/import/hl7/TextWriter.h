@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstring>
+
+// Builds a long text from many small pieces with one buffer that grows by
+// doubling; cheaper than appending each piece to a QString.
+class TextWriter
+{
+public:
+    explicit TextWriter(qsizetype capacity) { text_.resize(capacity < 64 ? 64 : capacity); }
+
+    void put(QStringView piece)
+    {
+        reserve(piece.size());
+        used_ = copy(text_.data() + used_, piece) - text_.constData();
+    }
+
+    qsizetype used() const { return used_; }
+
+    void put(char16_t c)
+    {
+        reserve(1);
+        text_.data()[used_++] = QChar(c);
+    }
+
+    // ASCII text
+    template <qsizetype N> void put(const char (&ascii)[N])
+    {
+        reserve(N - 1);
+        QChar* out = text_.data() + used_;
+        for (qsizetype i = 0; i < N - 1; ++i)
+            out[i] = QLatin1Char(ascii[i]);
+        used_ += N - 1;
+    }
+
+    void putNumber(qsizetype number)
+    {
+        char16_t digits[24];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + number % 10);
+            number /= 10;
+        } while (number > 0);
+        reserve(count);
+        QChar* out = text_.data() + used_;
+        for (int i = 0; i < count; ++i)
+            out[i] = QChar(digits[count - 1 - i]);
+        used_ += count;
+    }
+
+    // Room for `count` more characters written directly; hand the end of
+    // what was written back with commit().
+    QChar* claim(qsizetype count)
+    {
+        reserve(count);
+        return text_.data() + used_;
+    }
+    void commit(const QChar* end) { used_ = end - text_.constData(); }
+
+    QString finish()
+    {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+    // Helpers for claimed room.
+    static QChar* copy(QChar* out, QStringView piece)
+    {
+        // short pieces with a few overlapping fixed-size moves
+        const qsizetype n = piece.size();
+        const char* in = reinterpret_cast<const char*>(piece.data());
+        char* to = reinterpret_cast<char*>(out);
+        const size_t bytes = size_t(n) * sizeof(QChar);
+        if (bytes >= 16 && bytes <= 32) {
+            move<16>(to, in);
+            move<16>(to + bytes - 16, in + bytes - 16);
+        } else if (bytes >= 8 && bytes < 16) {
+            move<8>(to, in);
+            move<8>(to + bytes - 8, in + bytes - 8);
+        } else if (bytes >= 4 && bytes < 8) {
+            move<4>(to, in);
+            move<4>(to + bytes - 4, in + bytes - 4);
+        } else if (bytes == 2) {
+            move<2>(to, in);
+        } else if (bytes > 32) {
+            std::memcpy(to, in, bytes);
+        }
+        return out + n;
+    }
+    static QChar* number(QChar* out, qsizetype value)
+    {
+        if (value < 10) {
+            *out++ = QChar(char16_t(u'0' + value));
+            return out;
+        }
+        if (value < 100) {
+            *out++ = QChar(char16_t(u'0' + value / 10));
+            *out++ = QChar(char16_t(u'0' + value % 10));
+            return out;
+        }
+        char16_t digits[24];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (count > 0)
+            *out++ = QChar(digits[--count]);
+        return out;
+    }
+
+private:
+    template <size_t N> static void move(char* to, const char* from)
+    {
+        char buffer[N];
+        std::memcpy(buffer, from, N);
+        std::memcpy(to, buffer, N);
+    }
+
+    void reserve(qsizetype more)
+    {
+        if (used_ + more > text_.size())
+            text_.resize(std::max(text_.size() * 2, used_ + more));
+    }
+
+    QString text_;
+    qsizetype used_ = 0;
+};
