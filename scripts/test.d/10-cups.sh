@@ -38,14 +38,21 @@ cups_rig_start() {
     shift
     local root="$rig/$server"
     mkdir -p "$root/etc/ppd" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log"
-    chown -R root:lp "$root"
+    # cupsd refuses to run jobs as root: as root it runs them as lp; started
+    # by an ordinary user it keeps that user.
+    local user=lp group=lp system=root
+    if [[ $(id -u) -eq 0 ]]; then
+      chown -R root:lp "$root"
+    else
+      user=$(id -un) group=$(id -gn) system=$(id -gn)
+    fi
     chmod 0755 "$root" "$root/etc" "$root/cache" "$root/state" "$root/log"
     chmod 0710 "$root/spool"
     chmod 1770 "$root/spool/tmp"
     cat >"$root/etc/cups-files.conf" <<CONF
-User lp
-Group lp
-SystemGroup root
+User $user
+Group $group
+SystemGroup $system
 ServerRoot $root/etc
 RequestRoot $root/spool
 TempDir $root/spool/tmp
