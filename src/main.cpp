@@ -1,20 +1,27 @@
-// Program entry: the application context first, then the windows.
+// Program entry: the application context first, then the windows, in the
+// order the program relies on.
 #include "app/Tdm.h"
+#include "app/windows/TfPass.h"
+#include "entry/PatientRecords.h"
 #include "entry/windows/TfRemoteForm.h"
+#include "entry/windows/Tfcollect.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/WidgetPrompts.h"
 
-#include <QApplication>
+#include <QLabel>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // every error that reaches the event loop is shown in the error box
+    ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
 
     WidgetPrompts prompts;
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
+    InstallPatientRules(dm);
     try {
         dm.DataModuleCreate();
     } catch (const KestrovaError& e) {
@@ -24,6 +31,13 @@ int main(int argc, char** argv)
 
     TfRemoteForm main(dm);
     prompts.setParent(&main);
+    Tfcollect collect(dm, &main);
+    main.setCollectWindow(&collect);
+    main.setLoginRunner([&dm, &main] {
+        TfPass login(dm, &main);
+        login.lbVersion->setText(TDM::ProgramVersion());
+        login.exec();
+    });
     try {
         main.FormCreate();
     } catch (const KestrovaError& e) {

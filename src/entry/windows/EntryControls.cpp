@@ -1,0 +1,37 @@
+#include "entry/windows/EntryControls.h"
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    if (geometry.isValid())
+        l->setGeometry(geometry);
+    return l;
+}
+
+QLabel* makeTitle(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    QLabel* l = makeLabel(parent, name, caption, geometry);
+    l->setStyleSheet(QStringLiteral("background: #1f4e8c; color: white; font-weight: bold;"
+                                    " padding-left: 4px;"));
+    return l;
+}
+
+QPushButton* makePendingButton(QWidget* parent, const char* name, const QString& caption,
+                               const QRect& geometry)
+{
+    QPushButton* b = makeButton(parent, name, caption, geometry);
+    b->setEnabled(false);
+    return b;
+}

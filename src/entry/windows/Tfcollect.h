@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class TDM;
+class QDateEdit;
+class QListWidget;
+class QPushButton;
+class QTimeEdit;
+
+// Collection times of the current patient's procedures: tick procedures,
+// pick a date and a time, "Apply Date/Time"; "Close" stores the times.
+class Tfcollect : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tfcollect(TDM& dm, QWidget* parent = nullptr);
+
+    // Prepares the list for the current patient (done when shown).
+    void FormShow();
+    void btCorrectClick();
+    void btCloseClick();
+
+    // The time list: one "CODE=time" line per procedure.
+    const QStringList& timeList() const { return timeList_; }
+
+    QPushButton *btClose, *btCorrect;
+    QDateEdit* dt;
+    QTimeEdit* tm;
+    QListWidget* CollList;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fillList();
+
+    TDM& dm_;
+    QStringList timeList_;
+    QStringList items_;
+};

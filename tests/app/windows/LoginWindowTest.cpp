@@ -1,0 +1,113 @@
+#include "TestFolder.h"
+#include "app/LoginCheck.h"
+#include "app/Tdm.h"
+#include "app/windows/TfPass.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ScriptedPrompts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// The login window against a started context.
+class LoginWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.write(QStringLiteral("DEPLOYMENT.INI"),
+                     "[Database]\nUser=SYSDBA\nPassword=masterkey\n");
+        folder.installDatabase();
+        dm.DataModuleCreate();
+        dm.RemoteUser = QStringLiteral("DEMO");
+        dm.RemotePass = QStringLiteral("SECRET");
+        dm.InsuranceList = {QStringLiteral("A=1"), QStringLiteral("B=2")};
+    }
+
+    // Opens the window, types, and closes it the way given.
+    void login(const QString& user, const QString& pass, bool pressEnter)
+    {
+        TfPass w(dm, nullptr, [this] { ++terminated; });
+        w.lbVersion->setText(TDM::ProgramVersion());
+        w.show();
+        EXPECT_EQ(w.Label7->text(), QStringLiteral("2"));
+        QTest::keyClicks(w.eUser, user);
+        QTest::keyClicks(w.eKey, pass);
+        EXPECT_EQ(w.eUser->text(), user.toUpper());
+        if (pressEnter)
+            QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+        else
+            w.close();
+        good = w.loginGood();
+    }
+
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    FixedClock clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0))};
+    TDM dm{prompts, clock};
+    int terminated = 0;
+    bool good = false;
+};
+
+TEST_F(LoginWindowTest, WindowLayoutAndFadeIn)
+{
+    TfPass w(dm, nullptr, [] {});
+    EXPECT_EQ(w.size(), QSize(829, 579));
+    EXPECT_EQ(w.Label6->text(), QStringLiteral("Kestrova 10.3"));
+    EXPECT_EQ(w.lbVersion->text(), QStringLiteral("4.0"));
+    EXPECT_FALSE(w.lbVersion->isVisibleTo(&w));
+    EXPECT_EQ(w.eKey->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.Timer1->interval(), 100);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.alphaLevel(), 0);
+    for (int i = 0; i < 11; ++i)
+        w.Timer1Timer();
+    EXPECT_EQ(w.alphaLevel(), 220);
+    EXPECT_TRUE(w.Timer1->isActive());
+    w.Timer1Timer();
+    EXPECT_EQ(w.alphaLevel(), 240);
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+TEST_F(LoginWindowTest, LowerCaseTypingSucceedsAndRecordsTheVersion)
+{
+    login(QStringLiteral("demo"), QStringLiteral("secret"), true);
+    EXPECT_TRUE(good);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROGRAM.LOCAL")), QStringLiteral("10.0"));
+}
+
+TEST_F(LoginWindowTest, FailureShowsTheNoticeAndEndsTheProgram)
+{
+    login(QStringLiteral("demo"), QStringLiteral("secret "), true); // trailing blank
+    EXPECT_FALSE(good);
+    EXPECT_EQ(terminated, 1);
+    ASSERT_EQ(prompts.shownOfKind(QStringLiteral("notice")).size(), 1);
+    EXPECT_EQ(prompts.shown().first().first, QStringLiteral("User/Pass Fail"));
+    EXPECT_EQ(prompts.shown().first().second, QStringLiteral("Application will close"));
+    // the version was recorded before the check
+    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROGRAM.LOCAL")), QStringLiteral("10.0"));
+}
+
+TEST_F(LoginWindowTest, ClosingWithoutEnterChecksButRecordsNothing)
+{
+    login(QStringLiteral("demo"), QStringLiteral("secret"), false);
+    EXPECT_TRUE(good);
+    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROGRAM.LOCAL")), QString());
+    login(QStringLiteral("x"), QStringLiteral("y"), false);
+    EXPECT_FALSE(good);
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(LoginWindowTest, AHashedStoredPasswordIsAccepted)
+{
+    dm.RemotePass = MakePasswordHash(QStringLiteral("secret"), 1000).toUpper().trimmed();
+    login(QStringLiteral("demo"), QStringLiteral("secret"), true);
+    EXPECT_TRUE(good);
+    login(QStringLiteral("demo"), QStringLiteral("SECRET2"), true);
+    EXPECT_FALSE(good);
+}
