@@ -113,6 +113,24 @@ void BarcodeRenderer::drawFitted(QPainter& painter, const QByteArray& data,
     painter.restore();
 }
 
+void BarcodeRenderer::drawStretched(QPainter& painter, const QByteArray& data,
+                                    const QRectF& target) const
+{
+    const BarcodeSymbol symbol = encode(data);
+    if (symbol.widthModules <= 0 || symbol.heightModules <= 0)
+        return;
+    const double sx = target.width() / symbol.widthModules;
+    const double sy = target.height() / symbol.heightModules;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF& bar : symbol.bars)
+        painter.drawRect(QRectF(target.left() + bar.x() * sx, target.top() + bar.y() * sy,
+                                bar.width() * sx, bar.height() * sy));
+    painter.restore();
+}
+
 QImage BarcodeRenderer::toImage(const QByteArray& data, QSize size) const
 {
     QImage image(size, QImage::Format_RGB32);

@@ -53,6 +53,9 @@ public:
     // Draws the code scaled to fit `target` (painter coordinates), keeping
     // its proportions (a PDF417 symbol's rows are three modules high).
     void drawFitted(QPainter& painter, const QByteArray& data, const QRectF& target) const;
+    // Draws the code stretched over the whole of `target` (a PDF417 symbol
+    // filling a fixed rectangle of a page).
+    void drawStretched(QPainter& painter, const QByteArray& data, const QRectF& target) const;
 
     // The code drawn black on white into an image of the given size.
     QImage toImage(const QByteArray& data, QSize size) const;

@@ -54,8 +54,15 @@ TEST(BarcodeRenderer, pdf417HoldsALongText)
     QPainter painter(&image);
     renderer.drawFitted(painter, text, QRectF(20, 20, 860, 260));
     painter.end();
-    EXPECT_EQ(decodeBarcodes(image),
-              QStringList{QStringLiteral("PDF417\t") + QString::fromLatin1(text)});
+    const QStringList expected{QStringLiteral("PDF417\t") + QString::fromLatin1(text)};
+    EXPECT_EQ(decodeBarcodes(image), expected);
+    // stretched over a page rectangle of 2.4 by 1.0 inches at 300 dpi
+    QImage page(800, 360, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter pagePainter(&page);
+    renderer.drawStretched(pagePainter, text, QRectF(20, 30, 720, 300));
+    pagePainter.end();
+    EXPECT_EQ(decodeBarcodes(page), expected);
 }
 
 TEST(BarcodeRenderer, widthFollowsTheModuleWidth)
