@@ -144,6 +144,7 @@ void HttpServer::readFrom(QTcpSocket* socket)
     if (p.buffer.size() < p.bodyLength)
         return;
     p.request->body = p.buffer.left(p.bodyLength);
+    p.buffer.remove(0, p.bodyLength);
     p.answered = true;
     const HttpRequest request = *p.request;
     answer(socket, request);
@@ -153,7 +154,7 @@ void HttpServer::answer(QTcpSocket* socket, const HttpRequest& request)
 {
     HttpReply reply = handler_(request);
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, reply]() {
+    auto send = [this, guard, reply]() {
         if (!guard)
             return;
         if (reply.drop) {
@@ -179,9 +180,23 @@ void HttpServer::answer(QTcpSocket* socket, const HttpRequest& request)
             out += "0\r\n\r\n";
         } else {
             out += "Content-Length: " + QByteArray::number(body.size()) +
-                   "\r\nConnection: close\r\n\r\n" + body;
+                   (reply.keepAlive ? "\r\nConnection: keep-alive\r\n\r\n"
+                                    : "\r\nConnection: close\r\n\r\n") +
+                   body;
         }
         guard->write(out);
+        if (reply.keepAlive && !reply.chunked) {
+            // Ready for the next request on this connection.
+            auto it = pending_.find(guard.data());
+            if (it != pending_.end()) {
+                it->request.reset();
+                it->bodyLength = 0;
+                it->answered = false;
+                if (!it->buffer.isEmpty() || guard->bytesAvailable() > 0)
+                    readFrom(guard.data());
+            }
+            return;
+        }
         guard->disconnectFromHost();
     };
     if (reply.delayMs > 0)

@@ -37,6 +37,9 @@ struct HttpReply
     bool drop = false;        // close the connection without any answer
     bool chunked = false;     // send the body in chunks
     bool gzipEncoded = false; // Content-Encoding: gzip over the body
+    // Keep the connection for the next request (an authentication round
+    // goes on on the same connection); otherwise it is closed.
+    bool keepAlive = false;
 };
 
 // A small HTTP/1.1 server over TLS (or plain TCP without a configuration)

@@ -111,6 +111,7 @@ HttpReply LabService::handle(const HttpRequest& request)
         HttpReply r = textReply(401, QStringLiteral("Authorization required"));
         r.headers.append(
             qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"VELTRAN\"")));
+        r.keepAlive = true;
         return r;
     }
 
@@ -185,8 +186,9 @@ HttpReply LabService::select(const HttpRequest& request, const std::optional<Fau
         document = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'><s:Schema><broken";
     HttpReply r;
     r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
-    r.body = field(fields, QStringLiteral("ZIP")) == QLatin1String("ZIP") ? gzipCompress(document)
-                                                                          : document;
+    r.body = field(fields, QStringLiteral("ZIP")) == QLatin1String("ZIP")
+                 ? gzipCompress(document, 1)
+                 : document;
     if (fault && fault->notGzip)
         r.body = "this reply is not a gzip stream";
     return r;

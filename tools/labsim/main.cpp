@@ -15,8 +15,10 @@
 #include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #ifndef LABSIM_SQL_DIR
 #define LABSIM_SQL_DIR "."
@@ -143,6 +145,13 @@ int run(QCoreApplication& app)
     std::printf("labsim: listening on %s%s\n", base.toUtf8().constData(),
                 db ? "" : " (no database)");
     std::fflush(stdout);
+    // The database engine takes over the termination signals when it
+    // attaches; the simulator ends at once on them (its database is safe on
+    // disk after every statement).
+    struct sigaction quit = {};
+    quit.sa_handler = [](int) { _exit(0); };
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &quit, nullptr);
     return app.exec();
 }
 } // namespace

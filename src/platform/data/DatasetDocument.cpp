@@ -229,15 +229,6 @@ bool looksLikeXml(const QByteArray& bytes)
     return head.startsWith("<xml") || head.startsWith("<?xml");
 }
 
-// Collects the written text into a QByteArray.
-struct ByteWriter : pugi::xml_writer
-{
-    QByteArray out;
-    void write(const void* data, size_t size) override
-    {
-        out.append(static_cast<const char*>(data), qsizetype(size));
-    }
-};
 } // namespace
 
 void MemTable::loadDocument(const QByteArray& document)
@@ -319,20 +310,64 @@ void MemTable::loadDocument(const QByteArray& document)
     current_ = -1;
 }
 
+namespace {
+// The document text is written directly: attributes in apostrophes, two
+// blanks of indentation per level, characters below 32 as references so
+// that line breaks inside values survive a reading.
+void appendEscaped(QByteArray& out, const QByteArray& text)
+{
+    for (const char ch : text) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if (static_cast<unsigned char>(ch) < 32) {
+                out += "&#";
+                out += QByteArray::number(int(static_cast<unsigned char>(ch)));
+                out += ';';
+            } else {
+                out += ch;
+            }
+        }
+    }
+}
+
+struct XmlOut
+{
+    QByteArray out;
+
+    void attr(const char* name, const QByteArray& value)
+    {
+        out += ' ';
+        out += name;
+        out += "='";
+        appendEscaped(out, value);
+        out += '\'';
+    }
+    void attr(const char* name, const char* value) { attr(name, QByteArray(value)); }
+    void attr(const char* name, int value) { attr(name, QByteArray::number(value)); }
+};
+} // namespace
+
 QByteArray MemTable::toDocument() const
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("xml");
-    root.append_attribute("xmlns:s") = kSchemaNs;
-    root.append_attribute("xmlns:dt") = kTypeNs;
-    root.append_attribute("xmlns:rs") = kRowsetNs;
-    root.append_attribute("xmlns:z") = kRowNs;
-    pugi::xml_node schema = root.append_child("s:Schema");
-    schema.append_attribute("id") = "RowsetSchema";
-    pugi::xml_node elementType = schema.append_child("s:ElementType");
-    elementType.append_attribute("name") = "row";
-    elementType.append_attribute("content") = "eltOnly";
-    elementType.append_attribute("rs:updatable") = "true";
+    XmlOut x;
+    QByteArray& out = x.out;
+    out.reserve(1024 + rows_.size() * fields_.size() * 16);
+    out += "<xml";
+    x.attr("xmlns:s", kSchemaNs);
+    x.attr("xmlns:dt", kTypeNs);
+    x.attr("xmlns:rs", kRowsetNs);
+    x.attr("xmlns:z", kRowNs);
+    out += ">\n  <s:Schema id='RowsetSchema'>\n"
+           "    <s:ElementType name='row' content='eltOnly' rs:updatable='true'>\n";
 
     QVector<QByteArray> attributeNames;
     for (int i = 0; i < fields_.size(); ++i) {
@@ -341,43 +376,41 @@ QByteArray MemTable::toDocument() const
         const QByteArray name =
             plainName ? f.name.toUtf8() : QByteArray("c") + QByteArray::number(i);
         attributeNames.append(name);
-        pugi::xml_node attr = elementType.append_child("s:AttributeType");
-        attr.append_attribute("name") = name.constData();
+        out += "      <s:AttributeType";
+        x.attr("name", name);
         if (!plainName)
-            attr.append_attribute("rs:name") = f.name.toUtf8().constData();
-        attr.append_attribute("rs:number") = i + 1;
+            x.attr("rs:name", f.name.toUtf8());
+        x.attr("rs:number", i + 1);
         if (f.nullable)
-            attr.append_attribute("rs:nullable") = "true";
+            x.attr("rs:nullable", "true");
         if (f.writable)
-            attr.append_attribute("rs:writeunknown") = "true";
-        pugi::xml_node dtype = attr.append_child("s:datatype");
+            x.attr("rs:writeunknown", "true");
+        out += ">\n        <s:datatype";
         const TypeName t = typeName(f);
-        dtype.append_attribute("dt:type") = t.type;
+        x.attr("dt:type", t.type);
         const auto fixed = [&](int bytes, int precision) {
-            dtype.append_attribute("dt:maxLength") = bytes;
+            x.attr("dt:maxLength", bytes);
             if (precision > 0)
-                dtype.append_attribute("rs:precision") = precision;
-            dtype.append_attribute("rs:fixedlength") = "true";
+                x.attr("rs:precision", precision);
+            x.attr("rs:fixedlength", "true");
+        };
+        const auto sized = [&] {
+            if (f.isLong || f.size <= 0) {
+                x.attr("dt:maxLength", "2147483647");
+                x.attr("rs:long", "true");
+            } else {
+                x.attr("dt:maxLength", f.size);
+            }
         };
         switch (f.type) {
         case FieldType::String:
         case FieldType::WideString:
             if (t.dbtype)
-                dtype.append_attribute("rs:dbtype") = t.dbtype;
-            if (f.isLong || f.size <= 0) {
-                dtype.append_attribute("dt:maxLength") = "2147483647";
-                dtype.append_attribute("rs:long") = "true";
-            } else {
-                dtype.append_attribute("dt:maxLength") = f.size;
-            }
+                x.attr("rs:dbtype", t.dbtype);
+            sized();
             break;
         case FieldType::Binary:
-            if (f.isLong || f.size <= 0) {
-                dtype.append_attribute("dt:maxLength") = "2147483647";
-                dtype.append_attribute("rs:long") = "true";
-            } else {
-                dtype.append_attribute("dt:maxLength") = f.size;
-            }
+            sized();
             break;
         case FieldType::Int8:
         case FieldType::UInt8:
@@ -402,15 +435,15 @@ QByteArray MemTable::toDocument() const
             fixed(8, 15);
             break;
         case FieldType::Currency:
-            dtype.append_attribute("rs:dbtype") = "currency";
+            x.attr("rs:dbtype", "currency");
             fixed(8, 19);
             break;
         case FieldType::Numeric:
-            dtype.append_attribute("rs:dbtype") = "numeric";
-            dtype.append_attribute("dt:maxLength") = 19;
-            dtype.append_attribute("rs:scale") = f.scale;
-            dtype.append_attribute("rs:precision") = f.precision > 0 ? f.precision : 18;
-            dtype.append_attribute("rs:fixedlength") = "true";
+            x.attr("rs:dbtype", "numeric");
+            x.attr("dt:maxLength", 19);
+            x.attr("rs:scale", f.scale);
+            x.attr("rs:precision", f.precision > 0 ? f.precision : 18);
+            x.attr("rs:fixedlength", "true");
             break;
         case FieldType::Boolean:
             fixed(2, 0);
@@ -420,7 +453,7 @@ QByteArray MemTable::toDocument() const
             fixed(6, 0);
             break;
         case FieldType::DateTime:
-            dtype.append_attribute("rs:dbtype") = "variantdate";
+            x.attr("rs:dbtype", "variantdate");
             fixed(16, 0);
             break;
         case FieldType::Guid:
@@ -428,28 +461,36 @@ QByteArray MemTable::toDocument() const
             break;
         }
         if (!f.nullable)
-            dtype.append_attribute("rs:maybenull") = "false";
+            x.attr("rs:maybenull", "false");
+        out += " />\n      </s:AttributeType>\n";
     }
-    pugi::xml_node extends = elementType.append_child("s:extends");
-    extends.append_attribute("type") = "rs:rowbase";
+    out += "      <s:extends type='rs:rowbase' />\n    </s:ElementType>\n  </s:Schema>\n";
 
-    pugi::xml_node data = root.append_child("rs:data");
+    if (rows_.isEmpty()) {
+        out += "  <rs:data />\n</xml>\n";
+        return out;
+    }
+    out += "  <rs:data>\n";
     for (const QVariantList& row : rows_) {
-        pugi::xml_node z = data.append_child("z:row");
+        out += "    <z:row";
         for (int i = 0; i < fields_.size(); ++i) {
             const QVariant& v = row[i];
             if (!v.isValid() || v.isNull())
                 continue;
-            z.append_attribute(attributeNames[i].constData()) =
-                valueText(v, fields_[i].type).toUtf8().constData();
+            out += ' ';
+            out += attributeNames[i];
+            out += "='";
+            const FieldType type = fields_[i].type;
+            if (v.typeId() == QMetaType::LongLong && type != FieldType::Boolean)
+                out += QByteArray::number(v.toLongLong());
+            else
+                appendEscaped(out, valueText(v, type).toUtf8());
+            out += '\'';
         }
+        out += " />\n";
     }
-    ByteWriter writer;
-    doc.save(writer, "  ",
-             pugi::format_indent | pugi::format_no_declaration |
-                 pugi::format_attribute_single_quote,
-             pugi::encoding_utf8);
-    return writer.out;
+    out += "  </rs:data>\n</xml>\n";
+    return out;
 }
 
 void MemTable::loadFromFile(const QString& path)

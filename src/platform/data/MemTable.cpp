@@ -97,9 +97,16 @@ int MemTable::appendRow(const QVariantList& values)
         row.append(v.isValid() && !v.isNull() ? convert(v, fields_[i].type) : QVariant());
     }
     rows_.append(row);
-    invalidate();
     const int number = int(rows_.size()) - 1;
-    moveToRow(number);
+    // Keep the list of visible rows instead of rebuilding it: appending
+    // row after row stays linear.
+    if (visible_ && passes(number)) {
+        visible_->append(number);
+        current_ = int(visible_->size()) - 1;
+    } else if (!visible_) {
+        if (passes(number))
+            current_ = int(visibleRows().size()) - 1;
+    }
     return number;
 }
 
@@ -255,14 +262,17 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    const QString text = value.toString();
+    // The text form is made only where a conversion needs it.
+    const auto text = [&value] { return value.toString(); };
     bool ok = true;
     switch (type) {
     case FieldType::String:
     case FieldType::WideString:
         if (value.typeId() == QMetaType::QByteArray)
             return QString::fromUtf8(value.toByteArray());
-        return text;
+        if (value.typeId() == QMetaType::QString)
+            return value;
+        return text();
     case FieldType::Int8:
     case FieldType::Int16:
     case FieldType::Int32:
@@ -271,12 +281,24 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
     case FieldType::UInt16:
     case FieldType::UInt32:
     case FieldType::UInt64: {
-        if (value.typeId() == QMetaType::Bool)
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return value.toLongLong();
+        case QMetaType::Bool:
             return qint64(value.toBool() ? 1 : 0);
-        const qint64 n = text.trimmed().toLongLong(&ok);
+        default:
+            break;
+        }
+        const qint64 n = text().trimmed().toLongLong(&ok);
         if (ok)
             return n;
-        const double d = text.trimmed().toDouble(&ok);
+        const double d = text().trimmed().toDouble(&ok);
         return ok ? QVariant(qint64(d)) : QVariant();
     }
     case FieldType::Float:
@@ -284,13 +306,13 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
     case FieldType::Currency:
     case FieldType::Numeric: {
         const double d =
-            value.typeId() == QMetaType::Double ? value.toDouble() : text.trimmed().toDouble(&ok);
+            value.typeId() == QMetaType::Double ? value.toDouble() : text().trimmed().toDouble(&ok);
         return ok ? QVariant(d) : QVariant();
     }
     case FieldType::Boolean: {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool();
-        const QString t = text.trimmed().toLower();
+        const QString t = text().trimmed().toLower();
         return t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("t") ||
                t == QLatin1String("-1");
     }
@@ -299,7 +321,7 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
             return value;
         if (value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().date();
-        const QDateTime dt = parseDateTimeText(text);
+        const QDateTime dt = parseDateTimeText(text());
         return dt.isValid() ? QVariant(dt.date()) : QVariant();
     }
     case FieldType::DateTime: {
@@ -307,7 +329,7 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
             return value;
         if (value.typeId() == QMetaType::QDate)
             return QDateTime(value.toDate(), QTime(0, 0));
-        const QDateTime dt = parseDateTimeText(text);
+        const QDateTime dt = parseDateTimeText(text());
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     case FieldType::Time: {
@@ -315,17 +337,17 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
             return value;
         if (value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().time();
-        QTime t = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm:ss"));
+        QTime t = QTime::fromString(text().trimmed(), QStringLiteral("HH:mm:ss"));
         if (!t.isValid())
-            t = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm"));
+            t = QTime::fromString(text().trimmed(), QStringLiteral("HH:mm"));
         return t.isValid() ? QVariant(t) : QVariant();
     }
     case FieldType::Binary:
         if (value.typeId() == QMetaType::QByteArray)
             return value;
-        return text.toUtf8();
+        return text().toUtf8();
     case FieldType::Guid:
-        return text;
+        return text();
     }
     return value;
 }

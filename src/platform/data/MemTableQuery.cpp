@@ -64,12 +64,30 @@ MemTable MemTable::fromQuery(QSqlQuery& query)
     for (int i = 0; i < record.count(); ++i)
         table.addField(fieldOf(record.field(i)));
     const int columns = record.count();
+    // Values of the query already carry the columns' types: only whole
+    // numbers are widened, and empty values become nulls.
     while (query.next()) {
         QVariantList values;
         values.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            values.append(query.value(i));
-        table.appendRow(values);
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = query.value(i);
+            if (!v.isValid() || v.isNull()) {
+                values.append(QVariant());
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::LongLong:
+                values.append(v.toLongLong());
+                break;
+            default:
+                values.append(convert(v, table.fields_[i].type));
+            }
+        }
+        table.rows_.append(values);
     }
     table.first();
     return table;

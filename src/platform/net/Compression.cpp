@@ -2,11 +2,11 @@
 
 #include <zlib.h>
 
-QByteArray gzipCompress(const QByteArray& data)
+QByteArray gzipCompress(const QByteArray& data, int level)
 {
     z_stream zs{};
     // windowBits 15 + 16 asks zlib for a gzip header and trailer.
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out;
     out.resize(qsizetype(deflateBound(&zs, uLong(data.size())) + 32));

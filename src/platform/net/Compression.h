@@ -5,7 +5,8 @@
 #include <optional>
 
 // gzip (RFC 1952) through zlib.
-QByteArray gzipCompress(const QByteArray& data); // best compression level
+// Level 9 is the best compression (uploads); lower levels are faster.
+QByteArray gzipCompress(const QByteArray& data, int level = 9);
 // The unpacked bytes, or nothing when the data is not a complete gzip stream.
 std::optional<QByteArray> gzipDecompress(const QByteArray& data);
 
