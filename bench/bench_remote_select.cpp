@@ -1,0 +1,96 @@
+// RemoteSelect of a 5,000-row catalogue from the laboratory simulator, end
+// to end: server choice (one probe), the TLS calls with their challenge
+// rounds, the server's query and packing, unpacking and reading the
+// dataset document into the result table.
+#include "LabsimProcess.h"
+#include "TestFolder.h"
+#include "app/Tdm.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ScriptedPrompts.h"
+#include "platform/net/HttpClient.h"
+#include "server/RemoteCalls.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct Setup
+{
+    LabsimProcess sim;
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    SystemClock clock;
+    std::unique_ptr<TDM> dm;
+
+    Setup()
+    {
+        folder.write(QStringLiteral("DEPLOYMENT.INI"),
+                     QStringLiteral("[Database]\r\nUser=SYSDBA\r\nPassword=masterkey\r\n"
+                                    "[WebService]\r\nUser=%1\r\nPassword=%2\r\nReportsServer=%3\r\n"
+                                    "RepositoryServer=%3\r\nMakerSite=%3/\r\n"
+                                    "LabDatabase=127.0.0.1:VELTRAN\r\nCaFile=%4\r\n")
+                         .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
+                              LabsimProcess::caFile())
+                         .toUtf8());
+        folder.installDatabase();
+        dm = std::make_unique<TDM>(prompts, clock);
+        dm->DataModuleCreate();
+        // Grow the catalogue to 5,000 rows on the laboratory's side.
+        RemoteScript(*dm, QStringLiteral(
+                              "SET TERM ^ ;\n"
+                              "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER;\n"
+                              "BEGIN SELECT COUNT(*) FROM WEB_PROCEDURES INTO :N;\n"
+                              "WHILE (N + I < 5000) DO BEGIN\n"
+                              "INSERT INTO WEB_PROCEDURES (GENERICCODE, DESCRIPTION, NOTES, "
+                              "DEPTID2, COUNTER, CPT4, PARAM1, LIST_PRICE, TURNAROUND, MODIFIED) "
+                              "VALUES ('X' || :I, 'Extended panel ' || :I, 'Ships frozen', 'SEND', "
+                              "0, '8' || (1000 + MOD(:I, 9000)), 'F', 12.5 + MOD(:I, 300), "
+                              "'3-5 days', CURRENT_DATE - MOD(:I, 700));\n"
+                              "I = I + 1; END END^\nSET TERM ; ^"));
+        if (!dm->LastRequestOk)
+            std::fprintf(stderr, "the catalogue could not be grown\n");
+    }
+};
+
+Setup& setup()
+{
+    static Setup s;
+    return s;
+}
+} // namespace
+
+static void BM_RemoteSelectCatalogue(benchmark::State& state)
+{
+    TDM& dm = *setup().dm;
+    for (auto _ : state) {
+        RemoteSelect(dm, QStringLiteral("SELECT * FROM WEB_PROCEDURES"));
+        if (!dm.LastRequestOk || dm.vt.rowCount() != 5000) {
+            state.SkipWithError("the catalogue did not arrive");
+            break;
+        }
+    }
+    state.counters["rows"] = double(dm.vt.rowCount());
+}
+BENCHMARK(BM_RemoteSelectCatalogue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A refused connection fails fast; a silent server costs the time-out.
+static void BM_ProbeRefused(benchmark::State& state)
+{
+    HttpClient web;
+    web.setSettings(LabsimProcess::clientSettings(30000));
+    const QString dead = QStringLiteral("https://127.0.0.1:%1/ack").arg(unusedLoopbackPort());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(web.post(dead).ok);
+}
+BENCHMARK(BM_ProbeRefused)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
