@@ -68,37 +68,6 @@ void writeEntry(TextWriter& out, QStringView prefix, qsizetype component, QStrin
             ParseEntry{TextSpan{keyPos, keyLen}, TextSpan{keyPos + keyLen + 1, value.size()}});
 }
 
-// "^~" marks the encoding-characters field, which stays whole.
-bool holdsEncodingCharacters(QStringView field, qsizetype caret)
-{
-    while (caret >= 0 && caret + 1 < field.size()) {
-        if (field[caret + 1].unicode() == u'~')
-            return true;
-        caret = findChar(field, caret + 1, kComponentSeparator);
-    }
-    return false;
-}
-
-// Components of a field holding "^" (first at caret): one entry per
-// non-blank component, numbered by position.
-void writeComponents(TextWriter& out, QStringView prefix, QStringView text, qsizetype caret,
-                     std::vector<ParseEntry>* entries)
-{
-    qsizetype start = 0;
-    qsizetype component = 1;
-    while (true) {
-        const qsizetype stop = caret < 0 ? text.size() : caret;
-        const QStringView part = text.sliced(start, stop - start);
-        if (!isBlank(part))
-            writeEntry(out, prefix, component, part, entries);
-        if (caret < 0)
-            break;
-        start = caret + 1;
-        caret = findChar(text, start, kComponentSeparator);
-        ++component;
-    }
-}
-
 // A line "key=number" of the closing section.
 void writeCount(TextWriter& out, QStringView key, qsizetype number,
                 std::vector<ParseEntry>* entries)
@@ -141,30 +110,77 @@ void ParseSegment(QStringView line, QStringView name, TextWriter& out,
     QChar* const numberAt = TextWriter::copy(prefix.data(), name);
     *numberAt = QLatin1Char('.');
 
+    const char16_t* const text = reinterpret_cast<const char16_t*>(line.data());
+    const qsizetype size = line.size();
     qsizetype lastFilled = offset;
     qsizetype number = offset;
-    qsizetype start = 0;
-    const qsizetype size = line.size();
-    while (true) {
-        qsizetype stop = findChar(line, start, kFieldSeparator);
-        if (stop < 0)
-            stop = size;
-        const QStringView field = line.sliced(start, stop - start);
+    qsizetype fieldStart = 0;
+    // component separators of the field (kept between calls: clearing a
+    // vector keeps its room)
+    thread_local std::vector<qsizetype> carets;
+    carets.clear();
+    bool encodingCharacters = false; // the field holds "^~"
+
+    // The field from fieldStart to stop is complete: its entries.
+    auto endField = [&](qsizetype stop) {
+        const QStringView field = line.sliced(fieldStart, stop - fieldStart);
         if (!isBlank(field)) {
             lastFilled = number;
             const QChar* prefixEnd = TextWriter::number(numberAt + 1, number);
             const QStringView key(prefix.data(), prefixEnd - prefix.data());
-            const qsizetype caret = findChar(field, 0, kComponentSeparator);
-            if (caret >= 0 && !holdsEncodingCharacters(field, caret))
-                writeComponents(out, key, field, caret, entries);
-            else
+            if (!carets.empty() && !encodingCharacters) {
+                qsizetype from = fieldStart;
+                qsizetype component = 1;
+                for (const qsizetype caret : carets) {
+                    const QStringView part = line.sliced(from, caret - from);
+                    if (!isBlank(part))
+                        writeEntry(out, key, component, part, entries);
+                    from = caret + 1;
+                    ++component;
+                }
+                const QStringView part = line.sliced(from, stop - from);
+                if (!isBlank(part))
+                    writeEntry(out, key, component, part, entries);
+            } else {
                 writeEntry(out, key, 0, field, entries);
+            }
         }
-        if (stop >= size)
-            break;
-        start = stop + 1;
+        carets.clear();
+        encodingCharacters = false;
+        fieldStart = stop + 1;
         ++number;
+    };
+    auto separatorAt = [&](qsizetype i) {
+        if (text[i] == kFieldSeparator) {
+            endField(i);
+        } else {
+            carets.push_back(i);
+            if (i + 1 < size && text[i + 1] == u'~')
+                encodingCharacters = true;
+        }
+    };
+
+    // Both separators are found eight characters at a time where the
+    // processor allows it.
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i bar = _mm_set1_epi16(static_cast<short>(kFieldSeparator));
+    const __m128i caret = _mm_set1_epi16(static_cast<short>(kComponentSeparator));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, bar),
+                                                                _mm_cmpeq_epi16(chunk, caret)))) &
+                        0x5555u; // one bit per character
+        while (mask != 0) {
+            separatorAt(i + (__builtin_ctz(mask) >> 1));
+            mask &= mask - 1;
+        }
     }
+#endif
+    for (; i < size; ++i)
+        if (text[i] == kFieldSeparator || text[i] == kComponentSeparator)
+            separatorAt(i);
+    endField(size);
     writeCount(out, u"COUNT", lastFilled, entries);
 }
 
