@@ -29,6 +29,8 @@ bool splitFontPrefix(const QString& input, QString& selector, QString& text)
 // prints whole instead of ending the field early.
 QString eplData(const QString& text)
 {
+    if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"')))
+        return text;
     QString out = text;
     out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
@@ -143,19 +145,19 @@ void TTagwell::AddText(int x, int y, const QString& input)
             if (ok && chosen >= 1 && chosen <= 5)
                 font = chosen;
         }
-        commandBuffer_ += QStringLiteral("A%1,%2,0,%3,1,1,N,\"%4\"")
-                              .arg(x)
-                              .arg(y)
-                              .arg(font)
-                              .arg(eplData(text.left(35))) +
+        commandBuffer_ += QLatin1Char('A') % QString::number(x) % QLatin1Char(',') %
+                          QString::number(y) % QLatin1String(",0,") % QString::number(font) %
+                          QLatin1String(",1,1,N,\"") % eplData(text.left(35)) % QLatin1Char('"') %
                           LF;
         break;
     }
     case 'Z': {
         const int h = static_cast<int>(FontSize * 2.5);
         const int w = h / 2;
-        commandBuffer_ += QStringLiteral("^FO%1,%2^ADN,%3,%4").arg(x).arg(y).arg(h).arg(w) +
-                          zplField(text) + QStringLiteral("^FS");
+        commandBuffer_ += QLatin1String("^FO") % QString::number(x) % QLatin1Char(',') %
+                          QString::number(y) % QLatin1String("^ADN,") % QString::number(h) %
+                          QLatin1Char(',') % QString::number(w) % zplField(text) %
+                          QLatin1String("^FS");
         break;
     }
     case 'G': {
@@ -177,17 +179,15 @@ void TTagwell::AddBarCode(int x, int y, const QString& code)
 {
     switch (mode().unicode()) {
     case 'E':
-        commandBuffer_ += QStringLiteral("B%1,%2,0,").arg(x).arg(y) + BarCodeType +
-                          QStringLiteral(",2,4,%1,N,\"%2\"").arg(BarCodeHeight).arg(eplData(code)) +
-                          LF;
+        commandBuffer_ += QLatin1Char('B') % QString::number(x) % QLatin1Char(',') %
+                          QString::number(y) % QLatin1String(",0,") % BarCodeType %
+                          QLatin1String(",2,4,") % QString::number(BarCodeHeight) %
+                          QLatin1String(",N,\"") % eplData(code) % QLatin1Char('"') % LF;
         break;
     case 'Z':
-        commandBuffer_ += QStringLiteral("^FO%1,%2^%3N,%4")
-                              .arg(x)
-                              .arg(y)
-                              .arg(QStringLiteral("BC"))
-                              .arg(BarCodeHeight) +
-                          zplField(code) + QStringLiteral("^FS");
+        commandBuffer_ += QLatin1String("^FO") % QString::number(x) % QLatin1Char(',') %
+                          QString::number(y) % QLatin1String("^BCN,") %
+                          QString::number(BarCodeHeight) % zplField(code) % QLatin1String("^FS");
         break;
     case 'G': {
         // 1/32 inch lower and 1/64 inch shorter than the raw position.
