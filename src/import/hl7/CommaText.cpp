@@ -1,48 +1,36 @@
 #include "import/hl7/CommaText.h"
 
-#include "import/hl7/TextLines.h"
+QStringView commatext::quotedItem(QStringView text, qsizetype& p, QString& scratch)
+{
+    // up to the next lone double quote (or the end); two stand for one
+    const qsizetype start = ++p;
+    const qsizetype size = text.size();
+    bool doubled = false;
+    while (p < size) {
+        if (text[p] == QLatin1Char('"')) {
+            if (p + 1 < size && text[p + 1] == QLatin1Char('"')) {
+                doubled = true;
+                p += 2;
+                continue;
+            }
+            break;
+        }
+        ++p;
+    }
+    const QStringView item = text.sliced(start, p - start);
+    if (p < size)
+        ++p; // the closing quote
+    if (!doubled)
+        return item;
+    scratch = item.toString();
+    scratch.replace(QLatin1String("\"\""), QLatin1String("\""));
+    return scratch;
+}
 
 QStringList readCommaList(QStringView text)
 {
     QStringList items;
-    const qsizetype size = text.size();
-    qsizetype p = 0;
-    auto skipBlanks = [&] {
-        while (p < size && isBlankChar(text[p]))
-            ++p;
-    };
-    skipBlanks();
-    while (p < size) {
-        if (text[p] == QLatin1Char('"')) {
-            // quoted item: up to the next lone double quote (or the end)
-            QString item;
-            ++p;
-            while (p < size) {
-                if (text[p] == QLatin1Char('"')) {
-                    if (p + 1 < size && text[p + 1] == QLatin1Char('"')) {
-                        item.append(QLatin1Char('"'));
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                item.append(text[p]);
-                ++p;
-            }
-            items.append(item);
-        } else {
-            const qsizetype start = p;
-            while (p < size && !isBlankChar(text[p]) && text[p] != QLatin1Char(','))
-                ++p;
-            items.append(text.sliced(start, p - start).toString());
-        }
-        skipBlanks();
-        if (p < size && text[p] == QLatin1Char(',')) {
-            ++p;
-            skipBlanks();
-        }
-    }
+    forEachCommaItem(text, [&](QStringView item) { items.append(item.toString()); });
     return items;
 }
 

@@ -47,8 +47,9 @@ bool isPlainName(QStringView name)
 
 // Writes one entry line: prefix, optionally "." and a component number,
 // "=", the value and the line end.
-void writeEntry(TextWriter& out, QStringView prefix, qsizetype component, QStringView value,
-                std::vector<ParseEntry>* entries)
+inline __attribute__((always_inline)) void writeEntry(TextWriter& out, QStringView prefix,
+                                                      qsizetype component, QStringView value,
+                                                      std::vector<ParseEntry>* entries)
 {
     const qsizetype keyPos = out.used();
     QChar* const begin = out.claim(prefix.size() + value.size() + kEntryOverhead);

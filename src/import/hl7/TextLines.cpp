@@ -24,7 +24,8 @@ bool equalsIgnoreCase(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
+    // from the end: keys of one section differ in their last characters
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
         const char16_t x = a[i].unicode();
         const char16_t y = b[i].unicode();
         if (x != y && asciiUpper(x) != asciiUpper(y))

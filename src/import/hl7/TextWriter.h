@@ -9,12 +9,16 @@
 class TextWriter
 {
 public:
-    explicit TextWriter(qsizetype capacity) { text_.resize(capacity < 64 ? 64 : capacity); }
+    explicit TextWriter(qsizetype capacity)
+    {
+        text_.resize(capacity < 64 ? 64 : capacity);
+        data_ = text_.data();
+    }
 
     void put(QStringView piece)
     {
         reserve(piece.size());
-        used_ = copy(text_.data() + used_, piece) - text_.constData();
+        used_ = copy(data_ + used_, piece) - data_;
     }
 
     qsizetype used() const { return used_; }
@@ -22,14 +26,14 @@ public:
     void put(char16_t c)
     {
         reserve(1);
-        text_.data()[used_++] = QChar(c);
+        data_[used_++] = QChar(c);
     }
 
     // ASCII text
     template <qsizetype N> void put(const char (&ascii)[N])
     {
         reserve(N - 1);
-        QChar* out = text_.data() + used_;
+        QChar* out = data_ + used_;
         for (qsizetype i = 0; i < N - 1; ++i)
             out[i] = QLatin1Char(ascii[i]);
         used_ += N - 1;
@@ -44,7 +48,7 @@ public:
             number /= 10;
         } while (number > 0);
         reserve(count);
-        QChar* out = text_.data() + used_;
+        QChar* out = data_ + used_;
         for (int i = 0; i < count; ++i)
             out[i] = QChar(digits[count - 1 - i]);
         used_ += count;
@@ -55,13 +59,14 @@ public:
     QChar* claim(qsizetype count)
     {
         reserve(count);
-        return text_.data() + used_;
+        return data_ + used_;
     }
-    void commit(const QChar* end) { used_ = end - text_.constData(); }
+    void commit(const QChar* end) { used_ = end - data_; }
 
     QString finish()
     {
         text_.resize(used_);
+        data_ = nullptr;
         return std::move(text_);
     }
 
@@ -121,10 +126,13 @@ private:
 
     void reserve(qsizetype more)
     {
-        if (used_ + more > text_.size())
+        if (used_ + more > text_.size()) {
             text_.resize(std::max(text_.size() * 2, used_ + more));
+            data_ = text_.data();
+        }
     }
 
     QString text_;
+    QChar* data_ = nullptr; // text_'s characters, which the writer alone holds
     qsizetype used_ = 0;
 };

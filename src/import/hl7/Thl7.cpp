@@ -64,6 +64,16 @@ int occurrenceNumber(QStringView section, QStringView base)
     return n;
 }
 
+// A plain search of short texts.
+bool containsText(QStringView text, QStringView part)
+{
+    const qsizetype last = text.size() - part.size();
+    for (qsizetype i = 0; i <= last; ++i)
+        if (text[i] == part[0] && text.sliced(i, part.size()) == part)
+            return true;
+    return false;
+}
+
 } // namespace
 
 THL7::THL7(const QString& programFolder)
@@ -225,8 +235,11 @@ THL7::Resolved THL7::resolve(QStringView segment, QStringView rest, TextBuffer& 
     }
     // Keys use the bare name; a numbered name of a segment that occurs once
     // reads that one segment.
+    const qsizetype dash = findChar(section, 0, u'-');
+    if (dash < 0 && section.data() + section.size() == rest.data())
+        return Resolved{index_.section(section),
+                        QStringView(section.data(), section.size() + rest.size())};
     keyBuffer.clear();
-    const qsizetype dash = section.indexOf(QLatin1Char('-'));
     if (dash >= 0) {
         const QStringView base = section.first(dash);
         append(keyBuffer, base);
@@ -274,21 +287,28 @@ QString THL7::lookup(QStringView segment, QStringView rest) const
 QString THL7::GetValue(const QString& path) const
 {
     ensureIndex();
-    const qsizetype dot = path.indexOf(QLatin1Char('.'));
+    return valueOfPath(path);
+}
+
+QString THL7::valueOfPath(QStringView path) const
+{
+    const qsizetype dot = findChar(path, 0, u'.');
     if (dot < 0)
         return {};
-    return lookup(QStringView(path).first(dot), QStringView(path).sliced(dot));
+    return lookup(path.first(dot), path.sliced(dot));
 }
 
 QString THL7::GetValues(const QString& paths, const QString& separator) const
 {
-    const QStringList items = readCommaList(paths);
+    ensureIndex();
     QString result;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i > 0)
+    bool first = true;
+    forEachCommaItem(paths, [&](QStringView path) {
+        if (!first)
             result.append(separator);
-        result.append(GetValue(items[i]));
-    }
+        first = false;
+        result.append(valueOfPath(path));
+    });
     return result;
 }
 
@@ -371,7 +391,7 @@ QString THL7::GetObservation(const QString& name) const
     if (wanted.isEmpty())
         return {};
     for (const ObservationName& candidate : observationNames()) {
-        if (candidate.name.contains(wanted)) {
+        if (containsText(candidate.name, wanted)) {
             QString segment = kObservationSegment.toString() + QLatin1Char('-');
             appendNumber(segment, candidate.occurrence);
             return lookup(segment, u".5");

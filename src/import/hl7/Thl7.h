@@ -88,7 +88,7 @@ private:
                      TextBuffer& keyBuffer) const;
     QString valueAt(const Resolved& where) const;
     QString lookup(QStringView segment, QStringView rest) const;
-    QString lookup(QStringView path) const;
+    QString valueOfPath(QStringView path) const;
     bool isRepeated(QStringView name) const;
     bool isListed(QStringView section) const;
     struct ObservationName
