@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +289,31 @@ TEST_F(Thl7Test, ParseFileThatCannotBeWrittenIsAnError)
     EXPECT_FALSE(parser.Loaded());
     // no values of the message before are left to be read
     EXPECT_EQ(parser.GetValue(QStringLiteral("PID.5.2")), QString());
+}
+
+TEST_F(Thl7Test, ParseFileLinkIsReplacedNotFollowed)
+{
+    folder.write(QStringLiteral("other.txt"), "keep me");
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("other.txt")),
+                            folder.file(QStringLiteral("hl7.ini"))));
+    load(kMessage);
+    EXPECT_EQ(folder.read(QStringLiteral("other.txt")), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(folder.file(QStringLiteral("hl7.ini"))).isSymLink());
+    EXPECT_TRUE(folder.read(QStringLiteral("hl7.ini")).startsWith("[MSH]\r\n"));
+}
+
+TEST_F(Thl7Test, OddSegmentNamesAnswerAsTheParseFileReads)
+{
+    // names that a reader of the parse file sees differently from how they
+    // were written: "[" in front, "=" inside
+    load(QStringLiteral("MSH|^~\\&\r[X]|1|2\rA=B|3^4\rPID|1||556\r[Y|5"));
+    ASSERT_TRUE(parser.Loaded());
+    THL7 reader(folder.path());
+    for (const char* path : {"PID.3", "[X].1", "X].0.1", "A=B.1.1", "A.1", "[Y.1", "MSH.2"})
+        EXPECT_EQ(parser.GetValue(QString::fromUtf8(path)),
+                  reader.GetValue(QString::fromUtf8(path)))
+            << path;
+    EXPECT_EQ(parser.GetValue(QStringLiteral("PID.3")), QStringLiteral("556"));
 }
 
 TEST_F(Thl7Test, BadInputGivesEmptyLookups)
