@@ -1,7 +1,10 @@
 #include "printing/driver/Tagwell.h"
 
+#include "platform/core/Error.h"
+
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -118,6 +121,11 @@ void TTagwell::StartLabel()
                          QStringLiteral("^PR3^LH1,1");
         break;
     case 'G': {
+        // Drawing text needs the fonts of a GUI application; a process
+        // without one (a command-line run) gets an error instead of a crash.
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            throw KestrovaError(QStringLiteral(
+                "Graphic labels can only be drawn by the program itself; use the E or Z driver."));
         const QString printer = spooler_.SelectPrinterByName(PrinterName);
         const std::optional<QSizeF> dpi =
             printer.isEmpty() ? std::nullopt : spooler_.resolution(printer);
