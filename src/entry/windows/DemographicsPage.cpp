@@ -182,7 +182,9 @@ void DemographicsPage::buildParams()
     Params->setGeometry(558, 30, 226, 226);
     Params->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
     Params->verticalHeader()->hide();
-    Params->verticalHeader()->setDefaultSectionSize(22);
+    Params->verticalHeader()->setDefaultSectionSize(21);
+    Params->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Params->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Params->horizontalHeader()->setStretchLastSection(true);
     Params->setColumnWidth(0, 128);
     for (int row = 1; row <= ParamRowCount; ++row) {
