@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Error.h"
 
 #include <QFile>
 #include <QLocale>
@@ -70,8 +71,13 @@ bool ProbeServer(TDM& dm, int position, const QString& address)
         return true;
     }
     const QString when = dm.clock().now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
-    dm.IniWrite(QStringLiteral("ERROR_DNS"), QStringLiteral("ERROR_DNS"),
-                QStringLiteral("DNS%1").arg(position), address + QStringLiteral(" TIME:") + when);
+    try {
+        dm.IniWrite(QStringLiteral("ERROR_DNS"), QStringLiteral("ERROR_DNS"),
+                    QStringLiteral("DNS%1").arg(position),
+                    address + QStringLiteral(" TIME:") + when);
+    } catch (const KestrovaError&) {
+        // The record is for the site's support only; it never stops the choice.
+    }
     LogExchange(dm, QStringLiteral("Connection NOT Avail"), address);
     return false;
 }
@@ -112,7 +118,9 @@ QString PickServer(TDM& dm)
 bool DownloadServerList(TDM& dm, const QString& address)
 {
     dm.DownloadOk = true;
-    const HttpResult r = dm.download.download(address, dm.ExeDir + ServerListFileName());
+    // An existing list spelt in other letter case is the same file.
+    const QString file = IniFile::resolveCaseInsensitive(dm.ExeDir + ServerListFileName());
+    const HttpResult r = dm.download.download(address, file);
     if (!r.ok)
         dm.DownloadOk = false;
     return dm.DownloadOk;
