@@ -20,12 +20,13 @@ namespace {
 std::unique_ptr<Database> openDatabase()
 {
     const DeploymentSettings d = DeploymentSettings::load(programFolder());
-    const QString spec = TDM::ChooseDatabase(programFolder());
-    if (spec.isEmpty() || (!spec.contains(QLatin1Char(':')) && !QFileInfo::exists(spec)))
+    const QString database = TDM::ChooseDatabase(programFolder());
+    if (database.isEmpty() ||
+        (!database.contains(QLatin1Char(':')) && !QFileInfo::exists(database)))
         throw KestrovaError(
             QStringLiteral("There is no database in %1 (run init first).").arg(programFolder()));
     auto db = std::make_unique<Database>();
-    db->setDatabaseName(spec);
+    db->setDatabaseName(database);
     db->setCredentials(d.databaseUser, d.databasePassword);
     db->open();
     return db;
