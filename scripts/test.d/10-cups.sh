@@ -6,7 +6,8 @@
 #   KESTROVA_LABEL_CAPTURE           the folder where each job lands as
 #                                    QUEUE/NNNNNN.job
 # Main server queues: LABELS, Thermal_Labels_2, Office_Laser (the default).
-# Second server: Office_Laser, Thermal_Labels_2, no default.
+# Second server: Office_Laser, Thermal_Labels_2, Closed_Queue (which refuses
+# every job), no default.
 
 cups_rig_start() {
   local rig="$RIG_DIR/cups"
@@ -92,11 +93,14 @@ JobRetryInterval 1
   </Limit>
 </Policy>
 CONF
-    local entry queue info
+    local entry queue info accepting device
     : >"$root/etc/printers.conf"
     for entry in "$@"; do
       queue="${entry%%:*}"
       info="${queue//_/ }"
+      accepting=Yes
+      [[ "$entry" == *:rejecting ]] && accepting=No
+      device="socket://127.0.0.1:${port[$queue]:-${port[Office_Laser]}}"
       if [[ "$entry" == *:default ]]; then
         echo "<DefaultPrinter $queue>" >>"$root/etc/printers.conf"
       else
@@ -104,10 +108,10 @@ CONF
       fi
       cat >>"$root/etc/printers.conf" <<CONF
 Info $info
-DeviceURI socket://127.0.0.1:${port[$queue]}
+DeviceURI $device
 State Idle
 Type 4
-Accepting Yes
+Accepting $accepting
 Shared No
 ErrorPolicy abort-job
 </Printer>
@@ -131,7 +135,7 @@ CONF
   }
 
   cups_rig_server main LABELS Thermal_Labels_2 Office_Laser:default
-  cups_rig_server nodefault Office_Laser Thermal_Labels_2
+  cups_rig_server nodefault Office_Laser Thermal_Labels_2 Closed_Queue:rejecting
 
   export CUPS_SERVER="$rig/main/cups.sock"
   export KESTROVA_CUPS_SERVER_NODEFAULT="$rig/nodefault/cups.sock"

@@ -59,7 +59,9 @@ TEST_F(SpoolerTest, listsTheInstalledPrintersAndTheDefault)
               (QStringList{QStringLiteral("LABELS"), QStringLiteral("Office_Laser"),
                            QStringLiteral("Thermal_Labels_2")}));
     EXPECT_EQ(main_.GetDefaultPrinterName(), QStringLiteral("Office_Laser"));
-    EXPECT_EQ(noDefault_.printers().size(), 2);
+    EXPECT_EQ(noDefault_.printers(),
+              (QStringList{QStringLiteral("Closed_Queue"), QStringLiteral("Office_Laser"),
+                           QStringLiteral("Thermal_Labels_2")}));
     EXPECT_EQ(errorText<ERAWPrintErrorPrinterName>([&] { noDefault_.GetDefaultPrinterName(); }),
               QStringLiteral("No default printer found."));
     const Spooler dead(QStringLiteral("/nonexistent/cups.sock"));
@@ -111,6 +113,20 @@ TEST_F(SpoolerTest, failuresNameThePrinterOrTheDocumentAndSendNothing)
     for (const QString& queue : {QStringLiteral("LABELS"), QStringLiteral("Office_Laser"),
                                  QStringLiteral("Thermal_Labels_2")})
         EXPECT_TRUE(capture.newJobFiles(queue).isEmpty()) << queue.toStdString();
+}
+
+TEST_F(SpoolerTest, aQueueThatRefusesTheJobNamesTheDocument)
+{
+    EXPECT_EQ(errorText<ERAWPrintError>([&] {
+                  noDefault_.SendRawJob(QStringLiteral("Closed_Queue"),
+                                        QStringLiteral("Corvane Tagwell"), "P1\n");
+              }),
+              QStringLiteral("Error printing the document \"Corvane Tagwell\"."));
+    EXPECT_EQ(errorText<ERAWPrintError>([&] {
+                  noDefault_.SendPdfJob(QStringLiteral("Closed_Queue"),
+                                        QStringLiteral("Veltran Tagwell v2"), "%PDF-1.4");
+              }),
+              QStringLiteral("Error printing the document \"Veltran Tagwell v2\"."));
 }
 
 TEST_F(SpoolerTest, selectsTheFirstPrinterContainingTheName)

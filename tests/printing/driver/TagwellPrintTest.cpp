@@ -139,6 +139,23 @@ TEST_F(TagwellPrint, noDefaultPrinterIsAnErrorAndKeepsTheOldLog)
     EXPECT_EQ(logText(), QStringLiteral("earlier label\r\n"));
 }
 
+TEST_F(TagwellPrint, jobRefusedByTheQueueIsAnErrorAndNotLogged)
+{
+    driver_.setSpooler(Spooler(PrintCapture::noDefaultServer()));
+    driver_.PrinterName = QStringLiteral("Closed_Queue");
+    for (const QString& type : {QStringLiteral("E"), QStringLiteral("Z")}) {
+        driver_.PrinterType = type;
+        buildLabel(driver_);
+        try {
+            driver_.PrintLabel();
+            ADD_FAILURE() << "a closed queue took the job";
+        } catch (const ERAWPrintError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Error printing the document \"Corvane Tagwell\"."));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(driver_.logFilePath()));
+}
+
 TEST_F(TagwellPrint, graphicLabelPrintsAsPdfWhoseBarcodeDecodes)
 {
     PrintCapture capture;
