@@ -27,6 +27,24 @@ bool Variant::isNumeric() const noexcept
     }
 }
 
+const QString& Variant::emptyString()
+{
+    static const QString empty;
+    return empty;
+}
+
+const std::shared_ptr<ArrayData>& Variant::noArray()
+{
+    static const std::shared_ptr<ArrayData> none;
+    return none;
+}
+
+const std::shared_ptr<ScriptObject>& Variant::noObject()
+{
+    static const std::shared_ptr<ScriptObject> none;
+    return none;
+}
+
 Variant Variant::copyForAssignment() const
 {
     if (type_ == VarType::Array && arr_) {

@@ -36,7 +36,9 @@ Flow AssignStmt::exec(Interpreter& in) const
         if (!v.isObject())
             raise(ErrObjectRequired);
     } else {
-        v = in.valueOf(std::move(v)).copyForAssignment();
+        v = in.valueOf(std::move(v));
+        if (v.isArray())
+            v = v.copyForAssignment();
     }
     target->assign(in, std::move(v), isSet);
     return Flow::Normal;

@@ -20,7 +20,9 @@ constexpr int kMaxNesting = 64;
 
 Interpreter::Interpreter()
 {
-    stack_.resize(kStackSlots);
+    // room for every slot, built only as frames reach it, so that slots never
+    // move while by-reference parameters point at them
+    stack_.reserve(kStackSlots);
     frames_.push_back(Frame{});
     errObject = Variant::object(std::make_shared<ErrObject>());
 }
@@ -41,10 +43,12 @@ int Interpreter::addGlobal(const QString& name)
 
 std::size_t Interpreter::pushSlots(std::size_t count)
 {
-    if (top_ + count > stack_.size())
+    if (top_ + count > kStackSlots)
         throw ScriptAbort(ErrOutOfStack);
     const std::size_t base = top_;
     top_ += count;
+    if (top_ > stack_.size())
+        stack_.resize(top_);
     return base;
 }
 
@@ -100,7 +104,9 @@ Variant Interpreter::callProcedure(Procedure* proc, const ExprList& args, int li
                 continue;
             }
         }
-        slot = args[k]->eval(*this).copyForAssignment();
+        slot = args[k]->eval(*this);
+        if (slot.isArray())
+            slot = slot.copyForAssignment();
     }
     frames_.push_back(Frame{proc, base, n, false});
     execBlock(proc->body, *this);
@@ -233,10 +239,11 @@ void Interpreter::execute(const QString& text, bool global)
     const std::shared_ptr<Unit> unit =
         cached(scope->executeCache, text, [&] { return compile(text, scope, false); });
     growFrame();
-    Unit procsOnly;
-    for (const auto& proc : unit->procedures)
-        procsOnly.procedures.push_back(proc);
-    runUnit(procsOnly);
+    if (!unit->procedures.empty()) {
+        Unit procsOnly;
+        procsOnly.procedures = unit->procedures;
+        runUnit(procsOnly);
+    }
     execBlock(unit->statements, *this);
 }
 

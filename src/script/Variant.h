@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace script {
@@ -41,14 +42,48 @@ struct ArrayData
     std::size_t flatIndex(const std::int32_t* indices, std::size_t count) const;
 };
 
+// GCC cannot follow the union's tag through the moves below and warns of
+// members that the tag says are set.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // A value of the language: Empty, Null, the numeric subtypes, Date,
-// String, Boolean, arrays and objects (the Err object and Nothing).
+// String, Boolean, arrays and objects (the Err object and Nothing). One
+// tagged union: numbers copy as plain bytes, strings and arrays share their
+// data.
 class Variant
 {
 public:
-    Variant() noexcept : type_(VarType::Empty), l_(0) {}
-    explicit Variant(const QString& s) : type_(VarType::String), l_(0), s_(s) {}
-    explicit Variant(QString&& s) : type_(VarType::String), l_(0), s_(std::move(s)) {}
+    Variant() noexcept : type_(VarType::Empty), c_(0) {}
+    explicit Variant(const QString& s) : type_(VarType::String) { new (&s_) QString(s); }
+    explicit Variant(QString&& s) noexcept : type_(VarType::String)
+    {
+        new (&s_) QString(std::move(s));
+    }
+    Variant(const Variant& o) : type_(o.type_) { copyFrom(o); }
+    Variant(Variant&& o) noexcept : type_(o.type_) { moveFrom(std::move(o)); }
+    Variant& operator=(const Variant& o)
+    {
+        if (this != &o) {
+            Variant copy(o);
+            destroy();
+            type_ = copy.type_;
+            moveFrom(std::move(copy));
+        }
+        return *this;
+    }
+    Variant& operator=(Variant&& o) noexcept
+    {
+        if (this != &o) {
+            destroy();
+            type_ = o.type_;
+            moveFrom(std::move(o));
+        }
+        return *this;
+    }
+    ~Variant() { destroy(); }
 
     static Variant null()
     {
@@ -63,48 +98,15 @@ public:
         v.b_ = b;
         return v;
     }
-    static Variant integer(std::int32_t i)
-    {
-        Variant v;
-        v.type_ = VarType::Integer;
-        v.l_ = i;
-        return v;
-    }
-    static Variant byteValue(std::int32_t i)
-    {
-        Variant v;
-        v.type_ = VarType::Byte;
-        v.l_ = i;
-        return v;
-    }
-    static Variant longValue(std::int32_t i)
-    {
-        Variant v;
-        v.type_ = VarType::Long;
-        v.l_ = i;
-        return v;
-    }
-    static Variant doubleValue(double d)
-    {
-        Variant v;
-        v.type_ = VarType::Double;
-        v.d_ = d;
-        return v;
-    }
+    static Variant integer(std::int32_t i) { return whole(VarType::Integer, i); }
+    static Variant byteValue(std::int32_t i) { return whole(VarType::Byte, i); }
+    static Variant longValue(std::int32_t i) { return whole(VarType::Long, i); }
+    static Variant doubleValue(double d) { return real(VarType::Double, d); }
     static Variant single(double d)
     {
-        Variant v;
-        v.type_ = VarType::Single;
-        v.d_ = static_cast<double>(static_cast<float>(d));
-        return v;
+        return real(VarType::Single, static_cast<double>(static_cast<float>(d)));
     }
-    static Variant date(double serial)
-    {
-        Variant v;
-        v.type_ = VarType::Date;
-        v.d_ = serial;
-        return v;
-    }
+    static Variant date(double serial) { return real(VarType::Date, serial); }
     // scaled by 10000
     static Variant currency(std::int64_t scaled)
     {
@@ -118,14 +120,14 @@ public:
     {
         Variant v;
         v.type_ = VarType::Array;
-        v.arr_ = std::move(a);
+        new (&v.arr_) std::shared_ptr<ArrayData>(std::move(a));
         return v;
     }
     static Variant object(std::shared_ptr<ScriptObject> o)
     {
         Variant v;
         v.type_ = VarType::Object;
-        v.obj_ = std::move(o);
+        new (&v.obj_) std::shared_ptr<ScriptObject>(std::move(o));
         return v;
     }
     static Variant nothing() { return object(nullptr); }
@@ -151,10 +153,19 @@ public:
     std::int32_t intValue() const noexcept { return l_; }
     double realValue() const noexcept { return d_; }
     std::int64_t currencyValue() const noexcept { return c_; }
-    const QString& stringValue() const noexcept { return s_; }
-    QString& stringRef() noexcept { return s_; }
-    const std::shared_ptr<ArrayData>& arrayValue() const noexcept { return arr_; }
-    const std::shared_ptr<ScriptObject>& objectValue() const noexcept { return obj_; }
+    // The text of a String; an empty text for any other subtype.
+    const QString& stringValue() const noexcept
+    {
+        return type_ == VarType::String ? s_ : emptyString();
+    }
+    const std::shared_ptr<ArrayData>& arrayValue() const noexcept
+    {
+        return type_ == VarType::Array ? arr_ : noArray();
+    }
+    const std::shared_ptr<ScriptObject>& objectValue() const noexcept
+    {
+        return type_ == VarType::Object ? obj_ : noObject();
+    }
     Variant* target() const noexcept { return ref_; }
 
     // The slot a variable's load and store go to: the caller's variable for
@@ -166,6 +177,80 @@ public:
     Variant copyForAssignment() const;
 
 private:
+    static Variant whole(VarType t, std::int32_t i)
+    {
+        Variant v;
+        v.type_ = t;
+        v.l_ = i;
+        return v;
+    }
+    static Variant real(VarType t, double d)
+    {
+        Variant v;
+        v.type_ = t;
+        v.d_ = d;
+        return v;
+    }
+    static const QString& emptyString();
+    static const std::shared_ptr<ArrayData>& noArray();
+    static const std::shared_ptr<ScriptObject>& noObject();
+
+    void copyFrom(const Variant& o)
+    {
+        switch (type_) {
+        case VarType::String:
+            new (&s_) QString(o.s_);
+            break;
+        case VarType::Array:
+            new (&arr_) std::shared_ptr<ArrayData>(o.arr_);
+            break;
+        case VarType::Object:
+            new (&obj_) std::shared_ptr<ScriptObject>(o.obj_);
+            break;
+        default:
+            c_ = o.c_;
+            break;
+        }
+    }
+    void moveFrom(Variant&& o) noexcept
+    {
+        switch (type_) {
+        case VarType::String:
+            new (&s_) QString(std::move(o.s_));
+            o.s_.~QString();
+            break;
+        case VarType::Array:
+            new (&arr_) std::shared_ptr<ArrayData>(std::move(o.arr_));
+            o.arr_.~shared_ptr();
+            break;
+        case VarType::Object:
+            new (&obj_) std::shared_ptr<ScriptObject>(std::move(o.obj_));
+            o.obj_.~shared_ptr();
+            break;
+        default:
+            c_ = o.c_;
+            break;
+        }
+        o.type_ = VarType::Empty;
+        o.c_ = 0;
+    }
+    void destroy() noexcept
+    {
+        switch (type_) {
+        case VarType::String:
+            s_.~QString();
+            break;
+        case VarType::Array:
+            arr_.~shared_ptr();
+            break;
+        case VarType::Object:
+            obj_.~shared_ptr();
+            break;
+        default:
+            break;
+        }
+    }
+
     VarType type_;
     union {
         std::int32_t l_;
@@ -173,11 +258,15 @@ private:
         double d_;
         std::int64_t c_;
         Variant* ref_;
+        QString s_;
+        std::shared_ptr<ArrayData> arr_;
+        std::shared_ptr<ScriptObject> obj_;
     };
-    QString s_;
-    std::shared_ptr<ArrayData> arr_;
-    std::shared_ptr<ScriptObject> obj_;
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 class Interpreter;
 

@@ -177,8 +177,23 @@ QString ValidationLibrary::ApplyRule(const QString& section, const QString& key,
                                      const QString& defaultRule, QChar kind, const QString& value)
 {
     const QString rule = ReadImportSetting(section, key, defaultRule);
-    const QString expression = FillTemplate(BuildValidCall(kind, rule), value);
-    return evaluate(expression, QStringLiteral("Validation rule %1 (%2)").arg(key, rule));
+    // The expression valid("k","value","rule") holds three string literals
+    // (the value with its quotes doubled, the rule with its quotes turned
+    // into single quotes), so evaluating it is calling valid with those
+    // three texts; the call is made directly to spare parsing a new text
+    // for every value.
+    QString converted = rule.trimmed();
+    converted.replace(QLatin1Char('"'), QLatin1Char('\''));
+    std::vector<script::Variant> args{script::Variant(QString(kind.toLower())),
+                                      script::Variant(value), script::Variant(converted)};
+    try {
+        return script::ScriptEngine::ToText(engine_.Run(QStringLiteral("valid"), args));
+    } catch (const script::ScriptError& e) {
+        throw KestrovaError(QStringLiteral("Validation rule %1 (%2): Script error %3: %4")
+                                .arg(key, rule)
+                                .arg(e.number())
+                                .arg(e.text()));
+    }
 }
 
 QString ValidationLibrary::EvaluateTemplate(const QString& expressionTemplate, const QString& value)
