@@ -42,7 +42,8 @@ def bench_medians(binary, repetitions):
         if b.get("aggregate_name") != "median":
             continue
         name, size = b["run_name"].split("/")[:2]
-        medians[(name, int(size))] = b["real_time"] * scale[b["time_unit"]]
+        unit = scale[b["time_unit"]]
+        medians[(name, int(size))] = (b["real_time"] * unit, b["cpu_time"] * unit)
     return medians
 
 
@@ -62,19 +63,23 @@ def main():
     args = ap.parse_args()
 
     medians = bench_medians(args.binary, args.repetitions)
-    print("median times in microseconds, %d repetitions each" % args.repetitions)
-    print("%-9s %10s %10s %14s %13s %12s" %
-          ("segments", "import", "parse", "python3-hl7", "ratio import", "ratio parse"))
+    print("median times in microseconds, %d repetitions each; load average %.1f on %d cores"
+          % (args.repetitions, os.getloadavg()[0], os.cpu_count()))
+    print("(import cpu: the benchmark thread's own processor time, which other")
+    print(" work on a busy machine does not inflate)")
+    print("%-9s %10s %11s %10s %14s %13s %12s" %
+          ("segments", "import", "import cpu", "parse", "python3-hl7", "ratio import",
+           "ratio parse"))
     ok = True
     for size in SIZES:
         path = os.path.join(ROOT, "bench", "data", "orm_%d.hl7" % size)
         with open(path, encoding="latin-1", newline="") as f:
             text = f.read()
         py = python_median(text, args.repetitions)
-        imp = medians[("BM_Hl7Import", size)]
-        parse = medians[("BM_Hl7ParseText", size)]
-        print("%-9d %10.1f %10.1f %14.1f %12.1fx %11.1fx" %
-              (size, imp, parse, py, py / imp, py / parse))
+        imp, imp_cpu = medians[("BM_Hl7Import", size)]
+        parse = medians[("BM_Hl7ParseText", size)][0]
+        print("%-9d %10.1f %11.1f %10.1f %14.1f %12.1fx %11.1fx" %
+              (size, imp, imp_cpu, parse, py, py / imp, py / parse))
         if size == 40:
             ok = imp <= TARGET_US and py / imp >= TARGET_RATIO
             print_40 = (imp, py / imp)
