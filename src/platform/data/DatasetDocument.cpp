@@ -252,7 +252,9 @@ void MemTable::loadDocument(const QByteArray& document)
 
     QVector<MemField> fields;
     std::map<std::string, int> attributeColumn;
-    for (const pugi::xml_node& attr : elementType.children(p.name(p.s, "AttributeType").c_str())) {
+    // The range keeps a pointer to the name: the name must outlive the loop.
+    const std::string attributeTypeName = p.name(p.s, "AttributeType");
+    for (const pugi::xml_node& attr : elementType.children(attributeTypeName.c_str())) {
         const std::string schemaName = attr.attribute("name").value();
         const pugi::xml_attribute ownName = attr.attribute(p.name(p.rs, "name").c_str());
         MemField f;
