@@ -40,6 +40,7 @@ struct NameRef
 struct Expr
 {
     int line = 0;
+    int depth = 1; // height of the tree below, bounded by the parser
     virtual ~Expr() = default;
     virtual Variant eval(Interpreter& in) const = 0;
     // The variable behind the expression for a by-reference argument, or

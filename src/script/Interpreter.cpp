@@ -93,6 +93,7 @@ Variant Interpreter::callProcedure(Procedure* proc, const ExprList& args, int li
         raise(ErrWrongArgCount, proc->name);
     if (frames_.size() > static_cast<std::size_t>(maxDepth))
         throw ScriptAbort(ErrOutOfStack);
+    checkStack();
     tick();
     const std::size_t n = proc->locals.size();
     const std::size_t base = pushSlots(n);
@@ -229,6 +230,7 @@ void Interpreter::runUnit(const Unit& unit)
 void Interpreter::execute(const QString& text, bool global)
 {
     NestingGuard guard(nesting);
+    checkStack();
     Procedure* scope = global ? nullptr : frames_.back().proc;
     if (!scope) {
         const std::shared_ptr<Unit> unit =
@@ -250,6 +252,7 @@ void Interpreter::execute(const QString& text, bool global)
 Variant Interpreter::evaluate(const QString& text)
 {
     NestingGuard guard(nesting);
+    checkStack();
     Procedure* scope = frames_.back().proc;
     auto& cache = scope ? scope->evalCache : globalEvalCache_;
     const std::shared_ptr<Unit> unit =
@@ -269,6 +272,7 @@ void Interpreter::beginRun(int timeoutMs, std::uint64_t stepLimit)
 {
     if (runDepth_++ > 0)
         return;
+    stackBase_ = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     clock_.start();
     timeoutMs_ = timeoutMs;
     pausedMs_ = 0;

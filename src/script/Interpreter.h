@@ -126,6 +126,14 @@ public:
             checkLimits();
     }
     void checkLimits();
+    // Out of stack space when the native stack below the run's start grew
+    // past its budget (a deep recursion in a build with large frames).
+    void checkStack()
+    {
+        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        if (stackBase_ > here && stackBase_ - here > kStackBudget)
+            throw ScriptAbort(ErrOutOfStack);
+    }
     void beginRun(int timeoutMs, std::uint64_t stepLimit);
     void endRun();
     void pauseClock(qint64 ms) { pausedMs_ += ms; }
@@ -151,6 +159,8 @@ private:
     std::vector<std::shared_ptr<Procedure>> retired_;
     QHash<QString, std::shared_ptr<Unit>> globalExecuteCache_, globalEvalCache_;
 
+    static constexpr std::uintptr_t kStackBudget = 3u << 20;
+    std::uintptr_t stackBase_ = 0;
     QElapsedTimer clock_;
     qint64 timeoutMs_ = 0;
     qint64 pausedMs_ = 0;

@@ -4,6 +4,8 @@
 #include "script/Interpreter.h"
 #include "script/ScriptError.h"
 
+#include <algorithm>
+
 namespace script {
 
 namespace {
@@ -11,6 +13,28 @@ namespace {
 // Limits the nesting of blocks and expressions, so that a hostile text
 // cannot exhaust the parser's stack.
 constexpr int kMaxNesting = 200;
+// The height of one expression tree (long operator chains nest to the left).
+constexpr int kMaxExpressionDepth = 1000;
+
+// Gives a new node the height of its highest child plus one.
+void setDepth(Expr& node, std::initializer_list<const Expr*> children, int line)
+{
+    int d = 0;
+    for (const Expr* c : children)
+        if (c && c->depth > d)
+            d = c->depth;
+    node.depth = d + 1;
+    if (node.depth > kMaxExpressionDepth)
+        throw ScriptError(ErrTooComplex, QString(), line);
+}
+
+int argsDepth(const ExprList& args)
+{
+    int d = 0;
+    for (const auto& a : args)
+        d = std::max(d, a->depth);
+    return d;
+}
 
 struct Nest
 {
@@ -778,6 +802,7 @@ ExprPtr Parser::makeBinary(BinOp op, ExprPtr l, ExprPtr r)
         b->hints |= LeftText;
     if (r->isTextLiteral())
         b->hints |= RightText;
+    setDepth(*b, {l.get(), r.get()}, b->line);
     b->left = std::move(l);
     b->right = std::move(r);
     return b;
@@ -848,6 +873,7 @@ ExprPtr Parser::parseNot()
         u->line = line;
         u->isNot = true;
         u->operand = parseNot();
+        setDepth(*u, {u->operand.get()}, line);
         return u;
     }
     return parseCompare();
@@ -958,6 +984,7 @@ ExprPtr Parser::parseUnary()
         }
         auto u = std::make_unique<UnaryExpr>();
         u->line = line;
+        setDepth(*u, {operand.get()}, line);
         u->operand = std::move(operand);
         return u;
     }
@@ -1021,6 +1048,9 @@ ExprPtr Parser::makeName(const Token& t, bool hasArgs, ExprList args)
         c->ref.name = t.text;
         c->ref.key = t.text.toLower();
         c->args = std::move(args);
+        c->depth = argsDepth(c->args) + 1;
+        if (c->depth > kMaxExpressionDepth)
+            throw ScriptError(ErrTooComplex, QString(), t.line);
         track(c->ref, true);
         return c;
     }
@@ -1054,6 +1084,7 @@ ExprPtr Parser::parsePrimary()
         auto p = std::make_unique<ParenExpr>();
         p->line = t.line;
         p->inner = parseExpression();
+        setDepth(*p, {p->inner.get()}, p->line);
         expect(Tok::RParen, ErrExpectedRParen);
         return parsePostfix(std::move(p));
     }
@@ -1099,6 +1130,9 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
             m->object = std::move(base);
             if (at(Tok::LParen))
                 m->args = parseArguments();
+            m->depth = std::max(m->object->depth, argsDepth(m->args)) + 1;
+            if (m->depth > kMaxExpressionDepth)
+                fail(ErrTooComplex);
             base = std::move(m);
             continue;
         }
@@ -1108,6 +1142,9 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
             ix->line = base->line;
             ix->target = std::move(base);
             ix->args = parseArguments();
+            ix->depth = std::max(ix->target->depth, argsDepth(ix->args)) + 1;
+            if (ix->depth > kMaxExpressionDepth)
+                fail(ErrTooComplex);
             base = std::move(ix);
             continue;
         }

@@ -100,6 +100,25 @@ TEST(ErrorText, SyntaxErrorNamesTheLine)
     }
 }
 
+TEST(Limits, LongOperatorChainIsRefusedNotRecursedInto)
+{
+    ScriptEngine engine;
+    QString code = QStringLiteral("x = 1");
+    for (int k = 0; k < 5000; ++k)
+        code += QStringLiteral(" & 1");
+    try {
+        engine.AddCode(code);
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.number(), script::ErrTooComplex);
+    }
+    QString fine = QStringLiteral("x = 1");
+    for (int k = 0; k < 500; ++k)
+        fine += QStringLiteral(" + 1");
+    engine.AddCode(fine);
+    EXPECT_EQ(ScriptEngine::ToText(engine.Eval(QStringLiteral("x"))), QStringLiteral("501"));
+}
+
 TEST(Limits, RunawayLoopStopsAtTheTimeLimitWhateverTheTrapping)
 {
     ScriptEngine engine;
