@@ -3,6 +3,7 @@
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
 #include "app/ProxySettings.h"
+#include "import/hl7/Thl7.h"
 #include "import/validation/ValidationLibrary.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
@@ -72,6 +73,8 @@ public:
 
     // Components
     Database ibdb;
+    // The HL7 parser of the order import; its parse file lies in the program folder.
+    THL7 Hl7Parser{programFolder()};
     // The label printer driver; the label operations set it up for every label.
     TTagwell LabelPrinter{programFolder()};
     // Order entry's datasets (statements in TdmEntryData.cpp; the rules

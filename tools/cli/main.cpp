@@ -1,7 +1,7 @@
 #include "CliCommand.h"
 #include "platform/core/Error.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 std::map<QString, CliCommand>& cliCommands()
@@ -34,7 +34,11 @@ static void printHelp()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Drawn labels and reports need fonts and a paint engine, but never a
+    // screen: the tool runs on the offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h") ||
         args[0] == QStringLiteral("help")) {
