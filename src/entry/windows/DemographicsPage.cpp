@@ -224,10 +224,8 @@ void DemographicsPage::buildProcedures()
     ViewLink::bind(grProcs, &dm_.tbPatProcs);
     const int y = 216;
     btSelect = makeButton(g, "btSelect", QStringLiteral("Select"), QRect(8, y, 96, 30));
-    btPrintAll =
-        makePendingButton(g, "btPrintAll", QStringLiteral("Print All"), QRect(110, y, 96, 30));
-    btPrintOne =
-        makePendingButton(g, "btPrintOne", QStringLiteral("Print One"), QRect(212, y, 96, 30));
+    btPrintAll = makeButton(g, "btPrintAll", QStringLiteral("Print All"), QRect(110, y, 96, 30));
+    btPrintOne = makeButton(g, "btPrintOne", QStringLiteral("Print One"), QRect(212, y, 96, 30));
     btDeleteOne = makeButton(g, "btDeleteOne", QStringLiteral("Delete One"), QRect(314, y, 96, 30));
     btCollect = makeButton(g, "btCollect", QStringLiteral("CollectTime"), QRect(416, y, 124, 30));
 }

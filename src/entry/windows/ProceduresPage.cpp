@@ -98,10 +98,10 @@ ProceduresPage::ProceduresPage(TDM& dm, QWidget* parent) : QWidget(parent), dm_(
         makeButton(this, "btDeleteOneP", QStringLiteral("Delete One"), QRect(396, 518, 92, 34));
     btDeleteAll =
         makeButton(this, "btDeleteAll", QStringLiteral("Delete All"), QRect(494, 518, 92, 34));
-    btPrintOneP = makePendingButton(this, "btPrintOneP", QStringLiteral("Print One"),
-                                    QRect(592, 518, 92, 34));
-    btPrintAllP = makePendingButton(this, "btPrintAllP", QStringLiteral("Print All"),
-                                    QRect(690, 518, 94, 34));
+    btPrintOneP =
+        makeButton(this, "btPrintOneP", QStringLiteral("Print One"), QRect(592, 518, 92, 34));
+    btPrintAllP =
+        makeButton(this, "btPrintAllP", QStringLiteral("Print All"), QRect(690, 518, 94, 34));
 }
 
 bool ProceduresPage::eventFilter(QObject* watched, QEvent* event)

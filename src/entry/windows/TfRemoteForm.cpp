@@ -14,6 +14,7 @@
 #include "platform/widgets/DatasetNavigator.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/FocusHighlighter.h"
+#include "printing/ContextLabels.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -47,7 +48,8 @@ QPixmap logo()
 }
 } // namespace
 
-TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent) : QWidget(parent), dm_(dm)
+TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
+    : QWidget(parent), dm_(dm), printPatientLabels_([this] { PrintPatientLabels(dm_); })
 {
     setObjectName(QStringLiteral("TfRemoteForm"));
     setWindowTitle(QStringLiteral("VeltranSystems Kestrova"));
@@ -218,6 +220,10 @@ void TfRemoteForm::wire()
     on(p1->btCollect, &TfRemoteForm::btCollectClick);
     on(p2->btDeleteOneP, &TfRemoteForm::btDeleteOneClick);
     on(p2->btDeleteAll, &TfRemoteForm::btDeleteAllClick);
+    on(p1->btPrintAll, &TfRemoteForm::btPrintAllClick);
+    on(p2->btPrintAllP, &TfRemoteForm::btPrintAllClick);
+    on(p1->btPrintOne, &TfRemoteForm::btPrintOneClick);
+    on(p2->btPrintOneP, &TfRemoteForm::btPrintOneClick);
 
     connect(p1, &DemographicsPage::enterPressed, this,
             [this] { reportErrors([this] { Edit1KeyPress(); }, this); });
@@ -379,6 +385,16 @@ void TfRemoteForm::btDeleteOneClick()
 void TfRemoteForm::btDeleteAllClick()
 {
     DeleteProcedures(dm_, QStringLiteral("ALL"));
+}
+
+void TfRemoteForm::btPrintAllClick()
+{
+    PrintPatientLabels(dm_);
+}
+
+void TfRemoteForm::btPrintOneClick()
+{
+    PrintProcedureLabels(dm_);
 }
 
 void TfRemoteForm::btCollectClick()

@@ -38,8 +38,8 @@ public:
     void setLoginRunner(std::function<void()> run) { runLogin_ = std::move(run); }
     // The collection-time window created at program start.
     void setCollectWindow(Tfcollect* w) { collect_ = w; }
-    // The patient's specimen labels after a first selection; none until the
-    // label operations are wired to the context.
+    // The patient's specimen labels after a first selection (the label
+    // operations of the context unless replaced).
     void setPatientLabelPrinter(std::function<void()> print)
     {
         printPatientLabels_ = std::move(print);
@@ -61,7 +61,9 @@ public:
     void btDeleteOneClick();
     void btDeleteAllClick();
     void btCollectClick();
-    void Edit1KeyPress(); // Enter: the catalogue's current procedure
+    void btPrintAllClick(); // "Print All": every specimen label of the patient
+    void btPrintOneClick(); // "Print One": the labels of the current line's group
+    void Edit1KeyPress();   // Enter: the catalogue's current procedure
     void tabsChanging(int index);
 
     // Frame

@@ -2,8 +2,25 @@
 
 #include <QMessageBox>
 
+namespace {
+std::function<void(const QString&)>& handler()
+{
+    static std::function<void(const QString&)> h;
+    return h;
+}
+} // namespace
+
+void setErrorBoxHandler(std::function<void(const QString&)> h)
+{
+    handler() = std::move(h);
+}
+
 void showErrorBox(const QString& text, QWidget* parent)
 {
+    if (handler()) {
+        handler()(text);
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
     box.setObjectName(QStringLiteral("errorBox"));

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
 // The platform's error box: shows the text of an error that ended the
 // action in progress.
 void showErrorBox(const QString& text, QWidget* parent = nullptr);
+// Replaces the box (tests record the texts instead); an empty function
+// restores it.
+void setErrorBoxHandler(std::function<void(const QString&)> handler);
 
 // Runs an action of a window handler; an error it throws is shown in the
 // error box instead of travelling through the toolkit. Returns false when

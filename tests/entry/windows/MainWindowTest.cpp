@@ -9,6 +9,7 @@
 #include "entry/windows/TfRemoteForm.h"
 #include "entry/windows/Tfcollect.h"
 #include "platform/widgets/DatasetNavigator.h"
+#include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/FocusHighlighter.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ protected:
     void SetUp() override
     {
         EntryFixture::SetUp();
+        setErrorBoxHandler([this](const QString& text) { errors << text; });
         w = std::make_unique<TfRemoteForm>(*dm);
         w->setPatientLabelPrinter([this] { ++labelsPrinted; });
         w->FormCreate();
@@ -45,7 +47,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void TearDown() override { w.reset(); }
+    void TearDown() override
+    {
+        w.reset();
+        setErrorBoxHandler({});
+        EXPECT_EQ(errors, expectedErrors);
+    }
 
     void type(QLineEdit* box, const QString& text)
     {
@@ -60,6 +67,8 @@ protected:
 
     std::unique_ptr<TfRemoteForm> w;
     int labelsPrinted = 0;
+    QStringList errors;         // texts the error box showed
+    QStringList expectedErrors; // texts a test expects there
 };
 
 TEST_F(MainWindowTest, FrameCaptionsAndPendingButtons)
@@ -328,4 +337,29 @@ TEST_F(MainWindowTest, CollectionWindowAppliesAndStores)
                   .value(0, QStringLiteral("XLIST"))
                   .toString(),
               QStringLiteral("GLU=01/15/2024 02:05:00 pm\r\nCBC=05/13/2024 09:30:00 am\r\n"));
+}
+
+TEST_F(MainWindowTest, AnInvalidBirthDateIsReportedAndNothingIsLost)
+{
+    addCompletePatient();
+    w->p1->eBDate->setFocus();
+    w->p1->eBDate->setCursorPosition(0);
+    QTest::keyClicks(w->p1->eBDate, QStringLiteral("13452000"));
+    QTest::keyClick(w->p1->eBDate, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->p1->eAge->text(), QStringLiteral("0")); // not a date: 0 years
+    EXPECT_EQ(w->p1->eAU->text(), QStringLiteral("Y"));
+    QTest::mouseClick(w->p1->btSavePat, Qt::LeftButton);
+    expectedErrors = QStringList(2, QStringLiteral("'13/45/2000' is not a valid date"));
+    EXPECT_EQ(dm->tbPats.state(), Dataset::State::Edit); // the typing is still there
+    EXPECT_EQ(w->p1->eBDate->text(), QStringLiteral("13/45/2000"));
+    w->p1->eBDate->setText(QStringLiteral("12/05/2000"));
+    QTest::keyClick(w->p1->eBDate, Qt::Key_Backspace); // an edit by the user
+    QTest::keyClicks(w->p1->eBDate, QStringLiteral("0"));
+    QTest::mouseClick(w->p1->btSavePat, Qt::LeftButton);
+    EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse);
+    EXPECT_EQ(dm->ibdb.select(QStringLiteral("select BDATE from patfile"))
+                  .value(0, QStringLiteral("BDATE"))
+                  .toDate(),
+              QDate(2000, 12, 5));
 }
