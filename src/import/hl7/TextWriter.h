@@ -73,25 +73,9 @@ public:
     // Helpers for claimed room.
     static QChar* copy(QChar* out, QStringView piece)
     {
-        // short pieces with a few overlapping fixed-size moves
         const qsizetype n = piece.size();
-        const char* in = reinterpret_cast<const char*>(piece.data());
-        char* to = reinterpret_cast<char*>(out);
-        const size_t bytes = size_t(n) * sizeof(QChar);
-        if (bytes >= 16 && bytes <= 32) {
-            move<16>(to, in);
-            move<16>(to + bytes - 16, in + bytes - 16);
-        } else if (bytes >= 8 && bytes < 16) {
-            move<8>(to, in);
-            move<8>(to + bytes - 8, in + bytes - 8);
-        } else if (bytes >= 4 && bytes < 8) {
-            move<4>(to, in);
-            move<4>(to + bytes - 4, in + bytes - 4);
-        } else if (bytes == 2) {
-            move<2>(to, in);
-        } else if (bytes > 32) {
-            std::memcpy(to, in, bytes);
-        }
+        if (n > 0)
+            std::memcpy(static_cast<void*>(out), piece.data(), size_t(n) * sizeof(QChar));
         return out + n;
     }
     static QChar* number(QChar* out, qsizetype value)
@@ -117,13 +101,6 @@ public:
     }
 
 private:
-    template <size_t N> static void move(char* to, const char* from)
-    {
-        char buffer[N];
-        std::memcpy(buffer, from, N);
-        std::memcpy(to, buffer, N);
-    }
-
     void reserve(qsizetype more)
     {
         if (used_ + more > text_.size()) {
