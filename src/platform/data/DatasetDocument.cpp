@@ -147,12 +147,21 @@ QString valueText(const QVariant& v, FieldType type)
         return numberText(v.toDouble());
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Date:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");
-    case FieldType::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    case FieldType::Time:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::Date: {
+        const QDate d = v.toDate();
+        return QString::asprintf("%04d-%02d-%02dT00:00:00", d.year(), d.month(), d.day());
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                 t.hour(), t.minute(), t.second());
+    }
+    case FieldType::Time: {
+        const QTime t = v.toTime();
+        return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+    }
     case FieldType::Binary:
         return QString::fromLatin1(v.toByteArray().toHex().toUpper());
     default:

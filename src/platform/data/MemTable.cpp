@@ -321,8 +321,9 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
             return value;
         if (value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().date();
-        const QDateTime dt = parseDateTimeText(text());
-        return dt.isValid() ? QVariant(dt.date()) : QVariant();
+        QDate date;
+        QTime time;
+        return parseDateTimeParts(text(), date, time) ? QVariant(date) : QVariant();
     }
     case FieldType::DateTime: {
         if (value.typeId() == QMetaType::QDateTime)

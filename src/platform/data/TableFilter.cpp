@@ -2,20 +2,80 @@
 
 #include "platform/core/Error.h"
 
+namespace {
+bool number(QStringView s, qsizetype from, qsizetype count, int& out)
+{
+    if (from + count > s.size())
+        return false;
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c - u'0');
+    }
+    out = n;
+    return true;
+}
+
+// hh:nn[:ss] at a position, to the end of the text (fractions of seconds
+// after a "." are ignored).
+bool timeAt(QStringView s, qsizetype at, QTime& time)
+{
+    int h = 0, mi = 0, sec = 0;
+    if (!number(s, at, 2, h) || s.size() < at + 5 || s[at + 2] != u':' || !number(s, at + 3, 2, mi))
+        return false;
+    qsizetype end = at + 5;
+    if (s.size() > end) {
+        if (s[end] != u':' || !number(s, end + 1, 2, sec))
+            return false;
+        end += 3;
+        if (s.size() > end && s[end] != u'.')
+            return false;
+    }
+    time = QTime(h, mi, sec);
+    return time.isValid();
+}
+} // namespace
+
+bool parseDateTimeParts(const QString& input, QDate& date, QTime& time)
+{
+    const QStringView s = QStringView(input).trimmed();
+    int y = 0, m = 0, d = 0;
+    qsizetype rest = 0;
+    if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-' && number(s, 0, 4, y) &&
+        number(s, 5, 2, m) && number(s, 8, 2, d)) {
+        rest = 10; // yyyy-mm-dd, the document form
+    } else if (s.size() >= 10 && s[2] == u'/' && s[5] == u'/' && number(s, 0, 2, m) &&
+               number(s, 3, 2, d) && number(s, 6, 4, y)) {
+        rest = 10; // mm/dd/yyyy, the program's own form
+    } else {
+        // m/d/yyyy without leading zeros
+        const QDate loose = QDate::fromString(s.toString(), QStringLiteral("M/d/yyyy"));
+        if (!loose.isValid())
+            return false;
+        date = loose;
+        time = QTime(0, 0);
+        return true;
+    }
+    date = QDate(y, m, d);
+    if (!date.isValid())
+        return false;
+    time = QTime(0, 0);
+    if (s.size() == rest)
+        return true;
+    if (s[rest] != u'T' && s[rest] != u' ')
+        return false;
+    return timeAt(s, rest + 1, time);
+}
+
 QDateTime parseDateTimeText(const QString& input)
 {
-    const QString text = input.trimmed();
-    static const QLatin1String formats[] = {
-        QLatin1String("yyyy-MM-ddTHH:mm:ss"), QLatin1String("yyyy-MM-ddTHH:mm:ss.zzz"),
-        QLatin1String("yyyy-MM-dd HH:mm:ss"), QLatin1String("yyyy-MM-dd"),
-        QLatin1String("MM/dd/yyyy HH:mm:ss"), QLatin1String("MM/dd/yyyy HH:mm"),
-        QLatin1String("MM/dd/yyyy"),          QLatin1String("M/d/yyyy")};
-    for (const QLatin1String& format : formats) {
-        const QDateTime dt = QDateTime::fromString(text, format);
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
+    QDate date;
+    QTime time;
+    if (!parseDateTimeParts(input, date, time))
+        return {};
+    return QDateTime(date, time);
 }
 
 namespace {

@@ -11,6 +11,9 @@
 // "yyyy-mm-dd", either with a time, and the document form
 // "yyyy-mm-ddThh:nn:ss". Invalid when it is none of these.
 QDateTime parseDateTimeText(const QString& text);
+// The same as a date and a time (00:00 when the text has none); false when
+// the text is not such a date.
+bool parseDateTimeParts(const QString& text, QDate& date, QTime& time);
 
 // One filter condition on a column: NAME op 'text' or NAME op number, op
 // one of = <> < > <= >= like. Text compares without regard to case; dates
