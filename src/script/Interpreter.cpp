@@ -173,8 +173,9 @@ std::shared_ptr<Unit> Interpreter::compile(const QString& text, Procedure* scope
 
 namespace {
 
+template <typename Make>
 std::shared_ptr<Unit> cached(QHash<QString, std::shared_ptr<Unit>>& cache, const QString& text,
-                             const std::function<std::shared_ptr<Unit>()>& make)
+                             const Make& make)
 {
     const auto it = cache.constFind(text);
     if (it != cache.constEnd())
