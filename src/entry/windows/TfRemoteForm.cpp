@@ -13,9 +13,11 @@
 #include "entry/windows/Tfcollect.h"
 #include "platform/widgets/DatasetNavigator.h"
 #include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/FieldLink.h"
 #include "platform/widgets/FocusHighlighter.h"
 #include "printing/ContextLabels.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -406,6 +408,10 @@ void TfRemoteForm::btCollectClick()
 
 void TfRemoteForm::Edit1KeyPress()
 {
+    // a number or date still being typed counts: the box hands it over first
+    if (QWidget* typing = QApplication::focusWidget())
+        if (auto* link = typing->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+            link->flush();
     AddProcedure(dm_, dm_.tbProcs.isOpen() && dm_.tbProcs.currentRow() >= 0
                           ? dm_.tbProcs.text(QStringLiteral("GENERICCODE"))
                           : QString());

@@ -363,3 +363,21 @@ TEST_F(MainWindowTest, AnInvalidBirthDateIsReportedAndNothingIsLost)
                   .toDate(),
               QDate(2000, 12, 5));
 }
+
+TEST_F(MainWindowTest, EnterRightAfterTypingTheAgeCountsTheAge)
+{
+    addCompletePatient();
+    dm->tbPats.edit();
+    dm->tbPats.setValue(QStringLiteral("AGE"), QVariant());
+    dm->tbPats.post();
+    dm->tbProcs.locate(QStringLiteral("GENERICCODE"), QStringLiteral("CBC"));
+    w->p1->eAge->setFocus();
+    QTest::keyClicks(w->p1->eAge, QStringLiteral("41"));
+    QTest::keyClick(w->p1->eAge, Qt::Key_Return);
+    EXPECT_EQ(lineCodes(), QStringList{QStringLiteral("CBC")});
+    EXPECT_TRUE(prompts.shownOfKind(QStringLiteral("notice")).isEmpty());
+    EXPECT_EQ(dm->ibdb.select(QStringLiteral("select AGE from patfile"))
+                  .value(0, QStringLiteral("AGE"))
+                  .toInt(),
+              41);
+}
