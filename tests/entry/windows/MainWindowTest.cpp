@@ -381,3 +381,17 @@ TEST_F(MainWindowTest, EnterRightAfterTypingTheAgeCountsTheAge)
                   .toInt(),
               41);
 }
+
+TEST_F(MainWindowTest, FocusFrameFollowsTheFocusAndPausesForPanels)
+{
+    addCompletePatient();
+    w->p1->eName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->focus->framed(), w->p1->eName);
+    QTest::mouseClick(w->btFind, Qt::LeftButton);
+    EXPECT_EQ(w->focus->framed(), nullptr);
+    QTest::mouseClick(w->pSearch->btCloseSearch, Qt::LeftButton);
+    w->p1->eRoom->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->focus->framed(), w->p1->eRoom);
+}
