@@ -57,7 +57,7 @@ Function valid_int(i, expr)
         valid_int = True
         Exit Function
     End If
-    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", Chr(34)), "`", Chr(34)), "x", "i")
+    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", """"), "`", """"), "x", "i")
     vtf = Empty
     On Error Resume Next
     Execute stmt
@@ -79,7 +79,7 @@ Function valid_num(n, expr)
         valid_num = True
         Exit Function
     End If
-    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", Chr(34)), "`", Chr(34)), "x", "n")
+    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", """"), "`", """"), "x", "n")
     vtf = Empty
     On Error Resume Next
     Execute stmt
@@ -99,7 +99,7 @@ Function valid_str(s, expr)
         Exit Function
     End If
     valid_str = False
-    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", Chr(34)), "`", Chr(34)), "x", "s")
+    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", """"), "`", """"), "x", "s")
     vtf = Empty
     On Error Resume Next
     Execute stmt
@@ -121,7 +121,7 @@ Function valid_date(d, expr)
         valid_date = True
         Exit Function
     End If
-    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", Chr(34)), "`", Chr(34)), "x", "d")
+    stmt = "vtf=" & Replace(Replace(Replace(expr, "'", """"), "`", """"), "x", "d")
     vtf = Empty
     On Error Resume Next
     Execute stmt
@@ -202,8 +202,8 @@ Function valid(kind, Field, rule)
         cons = Trim(parts(0))
         res = Trim(parts(1))
         def = Trim(parts(2))
-        If res <> "" Then res = "Rettt=" & Replace(Replace(res, "'", Chr(34)), "`", Chr(34))
-        If def <> "" Then def = "defff=" & Replace(Replace(def, "'", Chr(34)), "`", Chr(34))
+        If res <> "" Then res = "Rettt=" & Replace(Replace(res, "'", """"), "`", """")
+        If def <> "" Then def = "defff=" & Replace(Replace(def, "'", """"), "`", """")
         ' the type check converts the value to its kind when it can
         Select Case k
             Case "I": ok = valid_int(Field, "")
