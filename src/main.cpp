@@ -7,8 +7,11 @@
 #include "entry/windows/Tfcollect.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/net/HttpClient.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/WidgetPrompts.h"
+#include "printing/windows/TfPrint.h"
+#include "printing/windows/TftagwellNew.h"
 
 #include <QLabel>
 
@@ -17,6 +20,11 @@ int main(int argc, char** argv)
     // every error that reaches the event loop is shown in the error box
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
+
+    // While a web-service call runs, the windows repaint (clocks keep
+    // ticking) but take no input: the call runs on this one thread.
+    HttpClient::setWaitHook(
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
     WidgetPrompts prompts;
     SystemClock clock;
@@ -31,6 +39,10 @@ int main(int argc, char** argv)
 
     TfRemoteForm main(dm);
     prompts.setParent(&main);
+    TfPrint printSettings(dm, &main);
+    main.setPrinterSettingsWindow(&printSettings);
+    TftagwellNew labelPreview(Spooler(), &main);
+    dm.LabelPrinter.setPreview(&labelPreview);
     Tfcollect collect(dm, &main);
     main.setCollectWindow(&collect);
     main.setLoginRunner([&dm, &main] {
@@ -40,6 +52,11 @@ int main(int argc, char** argv)
     });
     try {
         main.FormCreate();
+    } catch (const KestrovaError& e) {
+        prompts.ShowError(e.text());
+    }
+    try {
+        printSettings.FormCreate();
     } catch (const KestrovaError& e) {
         prompts.ShowError(e.text());
     }

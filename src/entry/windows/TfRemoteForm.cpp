@@ -19,10 +19,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -156,6 +158,14 @@ void TfRemoteForm::buildCommands()
     btnPrices->hide(); // shown by the start-up check
     btClose->move(8, 634);
     btClose->resize(154, 36);
+}
+
+void TfRemoteForm::setPrinterSettingsWindow(QDialog* w)
+{
+    for (QPushButton* b : {brBarcode, brPrinter}) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, w, [w] { w->exec(); });
+    }
 }
 
 void TfRemoteForm::buildPanels()

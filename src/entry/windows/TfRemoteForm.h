@@ -5,6 +5,7 @@
 #include <functional>
 
 class TDM;
+class QDialog;
 class DatasetNavigator;
 class DemographicsPage;
 class FocusHighlighter;
@@ -38,6 +39,8 @@ public:
     void setLoginRunner(std::function<void()> run) { runLogin_ = std::move(run); }
     // The collection-time window created at program start.
     void setCollectWindow(Tfcollect* w) { collect_ = w; }
+    // The printer settings window, shown modally by both printer buttons.
+    void setPrinterSettingsWindow(QDialog* w);
     // The patient's specimen labels after a first selection (the label
     // operations of the context unless replaced).
     void setPatientLabelPrinter(std::function<void()> print)
