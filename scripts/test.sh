@@ -27,3 +27,17 @@ done
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+
+# The readers of outside input (HL7 messages, script texts, dataset
+# documents) once more under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer.
+SANITIZE_BUILD="${KESTROVA_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
+cmake -S "$ROOT" -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DKESTROVA_SANITIZE=ON -DKESTROVA_BENCH=OFF >/dev/null
+sanitized=(import/hl7/kestrova_hl7_tests script/kestrova_script_tests platform/data/test_platform_data)
+cmake --build "$SANITIZE_BUILD" --target "${sanitized[@]##*/}"
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+for t in "${sanitized[@]}"; do
+  echo "sanitizer run: $t"
+  "$SANITIZE_BUILD/tests/$t" --gtest_brief=1
+done
