@@ -1,5 +1,6 @@
 // Program folder set-up and configuration: init, upgrade, config.
 #include "CliCommand.h"
+#include "CliDatabase.h"
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
 #include "app/SchemaUpgrade.h"
@@ -54,19 +55,6 @@ int runUpgrade(const QStringList&)
     return 0;
 }
 
-// Opens the database the program works on (SERVER.TXT or the local file).
-struct OpenDatabase
-{
-    Database db;
-    OpenDatabase()
-    {
-        const DeploymentSettings d = deployment();
-        db.setDatabaseName(TDM::ChooseDatabase(programFolder()));
-        db.setCredentials(d.databaseUser, d.databasePassword);
-        db.open();
-    }
-};
-
 int runConfig(const QStringList& args)
 {
     const QString usage =
@@ -74,8 +62,8 @@ int runConfig(const QStringList& args)
     if (args.size() < 2)
         throw KestrovaError(usage);
     const QString verb = args[0];
-    OpenDatabase open;
-    ConfigStore config(open.db);
+    const std::unique_ptr<Database> db = openProgramDatabase();
+    ConfigStore config(*db);
     if (verb == QStringLiteral("get") && args.size() <= 3) {
         cliOut(config.GetConfig(args[1], args.value(2)));
         return 0;

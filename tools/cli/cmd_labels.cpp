@@ -1,7 +1,7 @@
 // Label printing from the command line: label-test, labels, bag.
 #include "CliCommand.h"
+#include "CliDatabase.h"
 #include "app/ConfigStore.h"
-#include "app/DeploymentSettings.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
@@ -10,27 +10,10 @@
 #include "printing/LabelOperations.h"
 #include "printing/driver/Tagwell.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <memory>
 
 namespace {
-
-// The database the program works on, opened with the deployment's login.
-std::unique_ptr<Database> openDatabase()
-{
-    const DeploymentSettings d = DeploymentSettings::load(programFolder());
-    const QString database = TDM::ChooseDatabase(programFolder());
-    if (database.isEmpty() ||
-        (!database.contains(QLatin1Char(':')) && !QFileInfo::exists(database)))
-        throw KestrovaError(
-            QStringLiteral("There is no database in %1 (run init first).").arg(programFolder()));
-    auto db = std::make_unique<Database>();
-    db->setDatabaseName(database);
-    db->setCredentials(d.databaseUser, d.databasePassword);
-    db->open();
-    return db;
-}
 
 // Drawing labels needs fonts, which only a GUI application provides.
 void requireGraphics(const QString& driver)
@@ -44,7 +27,7 @@ void requireGraphics(const QString& driver)
 // Everything the label operations read, on the program folder's database.
 struct LabelRun
 {
-    std::unique_ptr<Database> db = openDatabase();
+    std::unique_ptr<Database> db = openProgramDatabase();
     ConfigStore config{*db};
     SystemClock clock;
     TTagwell printer{programFolder()};
@@ -78,8 +61,8 @@ int runLabelTest(const QStringList& args)
     // when there is a database, else the defaults.
     LabelSettings settings;
     LabelAccount account{QStringLiteral("0000"), QStringLiteral("KESTROVA TEST LABEL")};
-    if (QFileInfo::exists(TDM::ChooseDatabase(programFolder()))) {
-        auto db = openDatabase();
+    if (programDatabaseExists()) {
+        auto db = openProgramDatabase();
         ConfigStore config(*db);
         settings = LabelSettings::read(
             [&](const QString& key, const QString& def) { return config.GetConfig(key, def); });

@@ -1,7 +1,7 @@
 // Validation rules from the command line: rule, eval.
 #include "CliCommand.h"
+#include "CliDatabase.h"
 #include "app/ConfigStore.h"
-#include "app/DeploymentSettings.h"
 #include "app/Tdm.h"
 #include "import/validation/ValidationLibrary.h"
 #include "platform/core/ConsolePrompts.h"
@@ -9,24 +9,15 @@
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 
-#include <QFileInfo>
-
 namespace {
 
 // VALID.CODE of the program folder's database; empty when there is no
 // database yet.
 QString configuredLibrary()
 {
-    const QString folder = programFolder();
-    const QString spec = TDM::ChooseDatabase(folder);
-    if (spec.isEmpty() || (!spec.contains(QLatin1Char(':')) && !QFileInfo::exists(spec)))
+    if (!programDatabaseExists())
         return QString();
-    const DeploymentSettings d = DeploymentSettings::load(folder);
-    Database db;
-    db.setDatabaseName(spec);
-    db.setCredentials(d.databaseUser, d.databasePassword);
-    db.open();
-    return ConfigStore(db).GetConfigText(QStringLiteral("VALID.CODE"));
+    return ConfigStore(*openProgramDatabase()).GetConfigText(QStringLiteral("VALID.CODE"));
 }
 
 // The library in force for the program folder: VALID.CODE, else

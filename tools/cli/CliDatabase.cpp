@@ -1,0 +1,29 @@
+#include "CliDatabase.h"
+
+#include "app/DeploymentSettings.h"
+#include "app/Tdm.h"
+#include "platform/core/Error.h"
+#include "platform/core/ProgramFolder.h"
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
+
+bool programDatabaseExists()
+{
+    const QString spec = TDM::ChooseDatabase(programFolder());
+    return !spec.isEmpty() && (spec.contains(QLatin1Char(':')) || QFileInfo::exists(spec));
+}
+
+std::unique_ptr<Database> openProgramDatabase()
+{
+    const QString folder = programFolder();
+    if (!programDatabaseExists())
+        throw KestrovaError(
+            QStringLiteral("There is no database in %1 (run init first).").arg(folder));
+    const DeploymentSettings d = DeploymentSettings::load(folder);
+    auto db = std::make_unique<Database>();
+    db->setDatabaseName(TDM::ChooseDatabase(folder));
+    db->setCredentials(d.databaseUser, d.databasePassword);
+    db->open();
+    return db;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class Database;
+
+// The database the program works on (SERVER.TXT, else the local file of
+// the program folder), opened with the deployment's login. The commands
+// share it so that they all open the same database the same way.
+
+// True when that database exists: a server spec, or a local file present.
+bool programDatabaseExists();
+
+// Opens it; throws KestrovaError when there is none ("run init first").
+std::unique_ptr<Database> openProgramDatabase();
