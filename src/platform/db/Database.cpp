@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/core/Error.h"
+#include "platform/db/SqlText.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -96,11 +97,36 @@ void Database::close()
 {
     if (db_.isValid() && db_.isOpen())
         db_.close();
+    inTransaction_ = false;
 }
 
 bool Database::isOpen() const
 {
     return db_.isValid() && db_.isOpen();
+}
+
+void Database::beginTransaction()
+{
+    if (!isOpen())
+        throw KestrovaError(QStringLiteral("The database is not open."));
+    if (inTransaction_)
+        throw KestrovaError(QStringLiteral("A transaction is already open on this connection."));
+    if (!db_.transaction())
+        throw KestrovaError(
+            QStringLiteral("Cannot begin a transaction: %1").arg(errorText(db_.lastError())));
+    inTransaction_ = true;
+}
+
+void Database::endTransaction(bool commit)
+{
+    if (!inTransaction_)
+        return;
+    inTransaction_ = false;
+    if (!(commit ? db_.commit() : db_.rollback()))
+        throw KestrovaError(
+            QStringLiteral("Cannot %1 the transaction: %2")
+                .arg(commit ? QStringLiteral("commit") : QStringLiteral("roll back"),
+                     errorText(db_.lastError())));
 }
 
 static QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& params)
@@ -181,15 +207,9 @@ qint64 Database::nextGeneratorValue(const QString& generator)
 void Database::create(const QString& spec, const QString& user, const QString& password,
                       int pageSize)
 {
-    QString quoted = spec;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QString u = user;
-    u.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QString p = password;
-    p.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' "
+    const QByteArray sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 "
                                           "PAGE_SIZE %4 DEFAULT CHARACTER SET UTF8")
-                               .arg(quoted, u, p)
+                               .arg(SqlString(spec), SqlString(user), SqlString(password))
                                .arg(pageSize)
                                .toUtf8();
     ISC_STATUS_ARRAY status{};

@@ -23,8 +23,10 @@ struct ResultRows
 // A connection to a Firebird database through Qt SQL's QIBASE driver.
 // A plain path opens the file with the embedded engine; "host:path" reaches a
 // Firebird server. Every statement runs in its own transaction and is
-// committed at once (auto-commit). Values are always bound as parameters
-// ("?" placeholders in order), never pasted into the text.
+// committed at once (auto-commit), except while a Transaction
+// (platform/db/Transaction.h) is open on the connection: then its statements
+// are kept or undone together. Values are always bound as parameters ("?"
+// placeholders in order), never pasted into the text.
 class Database
 {
 public:
@@ -55,15 +57,23 @@ public:
 
     QSqlDatabase& handle() { return db_; }
 
+    // True while a Transaction is open on the connection.
+    bool inTransaction() const { return inTransaction_; }
+
     // Makes a new database file (embedded) or a database on a server, with
     // the UTF8 character set. Throws KestrovaError when Firebird refuses.
     static void create(const QString& spec, const QString& user, const QString& password,
                        int pageSize = 8192);
 
 private:
+    friend class Transaction;
+    void beginTransaction();
+    void endTransaction(bool commit);
+
     QString connectionName_;
     QString spec_;
     QString user_;
     QString password_;
     QSqlDatabase db_;
+    bool inTransaction_ = false;
 };
