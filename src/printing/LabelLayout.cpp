@@ -1,81 +1,46 @@
 #include "printing/LabelLayout.h"
 
+#include "app/ConfigStore.h"
+#include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
 #include "printing/driver/Tagwell.h"
 
 #include <QLocale>
 
-int LabelSettings::wholeNumber(const QString& key, const QString& text)
+namespace {
+// The settings from the value of each key.
+template <typename Value> LabelSettings labelSettings(Value&& value)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw KestrovaError(
-            QStringLiteral("'%1' is not a valid integer value (%2).").arg(text, key));
-    return value;
+    LabelSettings s;
+    s.textMargin =
+        RequireWholeNumber(Config::BarcodeTextMargin.text(), value(Config::BarcodeTextMargin));
+    s.barcodeMargin =
+        RequireWholeNumber(Config::BarcodeBcMargin.text(), value(Config::BarcodeBcMargin));
+    s.preview = value(Config::BarcodePreview);
+    s.driver = value(Config::BarcodeDriver);
+    s.printer = value(Config::BarcodePrinter);
+    s.width = RequireDecimalNumber(Config::BarcodeSize.text(), value(Config::BarcodeSize));
+    return s;
+}
+} // namespace
+
+LabelSettings LabelSettings::read(const ConfigStore& config)
+{
+    return labelSettings([&](const ConfigKey& key) { return config.GetConfig(key); });
 }
 
-double LabelSettings::decimalNumber(const QString& key, const QString& text)
+LabelSettings LabelSettings::defaults()
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        throw KestrovaError(
-            QStringLiteral("'%1' is not a valid floating point value (%2).").arg(text, key));
-    return value;
-}
-
-QStringList SplitProcedureList(const QString& list)
-{
-    QStringList items;
-    const QChar quote = QLatin1Char('"');
-    const QChar comma = QLatin1Char(',');
-    const auto blank = [](QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; };
-    const qsizetype n = list.size();
-    qsizetype p = 0;
-    while (p < n && blank(list[p]))
-        ++p;
-    while (p < n) {
-        QString item;
-        if (list[p] == quote) {
-            ++p;
-            while (p < n) {
-                if (list[p] == quote) {
-                    if (p + 1 < n && list[p + 1] == quote) {
-                        item += quote;
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                item += list[p++];
-            }
-        } else {
-            const qsizetype start = p;
-            while (p < n && !blank(list[p]) && list[p] != comma)
-                ++p;
-            item = list.mid(start, p - start);
-        }
-        items.append(item);
-        while (p < n && blank(list[p]))
-            ++p;
-        if (p < n && list[p] == comma) {
-            do
-                ++p;
-            while (p < n && blank(list[p]));
-        }
-    }
-    return items;
+    return labelSettings([](const ConfigKey& key) { return key.fallback(); });
 }
 
 namespace {
 
 QString singleItemList(const QString& item)
 {
-    QString quoted = item;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QStringLiteral("\"") + quoted + QStringLiteral("\",");
+    QString list;
+    appendQuotedItem(list, item);
+    return list;
 }
 
 QList<SpecimenLabelRequest> requests(const QList<BarcodeGroup>& groups, const QString* description)
@@ -86,7 +51,7 @@ QList<SpecimenLabelRequest> requests(const QList<BarcodeGroup>& groups, const QS
             out.append({g.pvtCode, g.stemp, g.procs});
             continue;
         }
-        for (const QString& item : SplitProcedureList(g.procs)) {
+        for (const QString& item : readCommaList(g.procs)) {
             if (description && !description->contains(item))
                 continue;
             out.append({g.pvtCode, g.stemp, singleItemList(item)});
@@ -151,7 +116,7 @@ void PrintSpecimenLabelOn(TTagwell& printer, const LabelSettings& s, const Label
          account.accountNo + QLatin1Char('-') + patient.rlabid.toLower() + QLatin1Char('-') +
              deptCode + QStringLiteral(" Sex:") + patient.sex + QStringLiteral(" Age:") +
              patient.age + patient.ageu);
-    const QStringList items = SplitProcedureList(procs);
+    const QStringList items = readCommaList(procs);
     for (qsizetype i = 0; i < items.size(); ++i)
         line(printer, s, 180 + 12 * static_cast<int>(i), 6,
              QStringLiteral("(") + QString::number(i + 1) + QStringLiteral(")") + items[i]);

@@ -1,44 +1,32 @@
 #pragma once
 
+#include "app/ConfigKeys.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class ConfigStore;
 class TTagwell;
 
 // The label printer's settings, read from the configuration before every
 // label so that a change in the printer settings applies to the next one.
 struct LabelSettings
 {
-    int textMargin = 20;                        // BARCODE.TEXTMARGIN: x of every text line, in dots
-    int barcodeMargin = 50;                     // BARCODE.BCMARGIN: x of the barcode
-    QString preview = QStringLiteral("F");      // BARCODE.PREVIEW → ShowForm
-    QString driver = QStringLiteral("E");       // BARCODE.DRIVER → PrinterType
-    QString printer = QStringLiteral("LABELS"); // BARCODE.PRINTER → PrinterName
-    double width = 2.25;                        // BARCODE.SIZE → BarCodeWidth
+    int textMargin = 0;    // BARCODE.TEXTMARGIN: x of every text line, in dots
+    int barcodeMargin = 0; // BARCODE.BCMARGIN: x of the barcode
+    QString preview;       // BARCODE.PREVIEW → ShowForm
+    QString driver;        // BARCODE.DRIVER → PrinterType
+    QString printer;       // BARCODE.PRINTER → PrinterName
+    double width = 0;      // BARCODE.SIZE → BarCodeWidth
 
-    // Reads the six keys in this order; a margin that is not a whole number
-    // or a size that is not a decimal number throws KestrovaError before
-    // anything is printed.
-    template <typename GetConfig> static LabelSettings read(GetConfig&& getConfig)
-    {
-        LabelSettings s;
-        s.textMargin =
-            wholeNumber(QStringLiteral("BARCODE.TEXTMARGIN"),
-                        getConfig(QStringLiteral("BARCODE.TEXTMARGIN"), QStringLiteral("20")));
-        s.barcodeMargin =
-            wholeNumber(QStringLiteral("BARCODE.BCMARGIN"),
-                        getConfig(QStringLiteral("BARCODE.BCMARGIN"), QStringLiteral("50")));
-        s.preview = getConfig(QStringLiteral("BARCODE.PREVIEW"), QStringLiteral("F"));
-        s.driver = getConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("E"));
-        s.printer = getConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("LABELS"));
-        s.width = decimalNumber(QStringLiteral("BARCODE.SIZE"),
-                                getConfig(QStringLiteral("BARCODE.SIZE"), QStringLiteral("2.25")));
-        return s;
-    }
-    static int wholeNumber(const QString& key, const QString& text);
-    static double decimalNumber(const QString& key, const QString& text);
+    // Reads the six keys, with their catalogue defaults; a margin that is
+    // not a whole number or a size that is not a decimal number throws
+    // KestrovaError before anything is printed.
+    static LabelSettings read(const ConfigStore& config);
+    // The catalogue defaults alone (no configuration at hand).
+    static LabelSettings defaults();
 };
 
 // The patient values a specimen label shows (the current patient record).
@@ -67,7 +55,7 @@ struct BarcodeGroup
 {
     QString pvtCode;
     QString stemp;
-    QString procs;    // "desc1","desc2",
+    QString procs;    // "desc1","desc2", (platform/core/CommaText.h reads it)
     QString deptName; // department ids, each followed by a comma
 };
 
@@ -79,12 +67,6 @@ struct SpecimenLabelRequest
     QString procs;
     friend bool operator==(const SpecimenLabelRequest&, const SpecimenLabelRequest&) = default;
 };
-
-// Splits a comma-separated list whose double-quoted items may hold commas
-// and blanks: quotes are removed, "" inside quotes stands for one quote, a
-// trailing comma adds no empty item, an unquoted item ends at the first
-// blank or comma.
-QStringList SplitProcedureList(const QString& list);
 
 // The labels of a patient's groups: one per group, except that a group whose
 // department ids contain "RE," gets one label per procedure. With a

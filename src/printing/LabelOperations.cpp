@@ -8,13 +8,6 @@
 
 namespace {
 
-LabelSettings readSettings(const LabelSources& sources)
-{
-    return LabelSettings::read([&](const QString& key, const QString& defaultValue) {
-        return sources.config.GetConfig(key, defaultValue);
-    });
-}
-
 QString text(const ResultRows& rows, int row, const QString& column)
 {
     const QVariant v = rows.value(row, column);
@@ -72,8 +65,8 @@ void PrintSpecimenLabel(const LabelSources& sources, const LabelPatient& patient
                         const QString& deptCode, const QString& stemp, const QString& procs,
                         const QString& patientId)
 {
-    PrintSpecimenLabelOn(sources.printer, readSettings(sources), sources.account, patient, deptCode,
-                         stemp, procs, patientId);
+    PrintSpecimenLabelOn(sources.printer, LabelSettings::read(sources.config), sources.account,
+                         patient, deptCode, stemp, procs, patientId);
 }
 
 void PrintPatientLabels(const LabelSources& sources, const LabelPatient& patient)
@@ -92,6 +85,6 @@ void PrintProcedureLabels(const LabelSources& sources, const LabelPatient& patie
 
 void PrintBagLabels(const LabelSources& sources, const QString& orderId)
 {
-    PrintBagLabelOn(sources.printer, readSettings(sources), sources.account, orderId,
+    PrintBagLabelOn(sources.printer, LabelSettings::read(sources.config), sources.account, orderId,
                     sources.clock.now());
 }

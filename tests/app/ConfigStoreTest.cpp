@@ -1,24 +1,15 @@
 #include "app/ConfigStore.h"
 
-#include "TestFolder.h"
-#include "app/Tdm.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ScriptedPrompts.h"
+#include "ContextTest.h"
 
-#include <gtest/gtest.h>
-
-class ConfigStoreTest : public ::testing::Test
+class ConfigStoreTest : public ContextTest
 {
 protected:
     void SetUp() override
     {
-        folder.installDatabase();
-        dm.DataModuleCreate();
+        ContextTest::SetUp();
+        startContext();
     }
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    SystemClock clock;
-    TDM dm{prompts, clock};
 };
 
 TEST_F(ConfigStoreTest, ReadsDefaultsAndKeepsBlanks)
@@ -37,35 +28,57 @@ TEST_F(ConfigStoreTest, ReadsDefaultsAndKeepsBlanks)
         {"A.PLAIN", "x ", "", "x "},
         {"O'NEIL.KEY", "quoted", "", "quoted"},
     };
+    ConfigStore& config = dm->config();
     for (const Case& c : cases)
         if (c.stored)
-            dm.AddConfig(QString::fromUtf8(c.key), QString::fromUtf8(c.stored));
+            config.AddConfig(QString::fromUtf8(c.key), QString::fromUtf8(c.stored));
     for (const Case& c : cases)
-        EXPECT_EQ(dm.GetConfig(QString::fromUtf8(c.key), QString::fromUtf8(c.defaultValue)),
+        EXPECT_EQ(config.GetConfig(QString::fromUtf8(c.key), QString::fromUtf8(c.defaultValue)),
                   QString::fromUtf8(c.read))
             << c.key;
-    EXPECT_FALSE(dm.config().Flag(QStringLiteral("A.FLAG")));
-    dm.AddConfig(QStringLiteral("T.TEXT"), QStringLiteral("v"), QStringLiteral("line 1\nline 2"));
-    EXPECT_EQ(dm.GetConfigText(QStringLiteral("T.TEXT")), QStringLiteral("line 1\nline 2"));
-    EXPECT_EQ(dm.GetConfigText(QStringLiteral("T.NONE")), QString());
+    EXPECT_FALSE(config.Flag(ConfigKey{"A.FLAG"}));
+    config.AddConfig(QStringLiteral("T.TEXT"), QStringLiteral("v"),
+                     QStringLiteral("line 1\nline 2"));
+    EXPECT_EQ(config.GetConfigText(QStringLiteral("T.TEXT")), QStringLiteral("line 1\nline 2"));
+    EXPECT_EQ(config.GetConfigText(QStringLiteral("T.NONE")), QString());
+}
+
+TEST_F(ConfigStoreTest, TypedKeysUseTheCatalogueDefaultsAndFlags)
+{
+    ConfigStore& config = dm->config();
+    EXPECT_EQ(config.GetConfig(Config::BarcodeSize), QStringLiteral("2.25"));
+    EXPECT_EQ(config.GetConfig(Config::WebService), QStringLiteral("/veltran/qrx80z.dll"));
+    EXPECT_EQ(config.GetConfig(Config::BarcodePrinter, QString()), QString()) << "own default";
+    config.AddConfig(Config::BarcodeSize, QStringLiteral("  "));
+    EXPECT_EQ(config.GetConfig(Config::BarcodeSize), QStringLiteral("2.25")) << "blanks";
+
+    EXPECT_FALSE(config.Flag(Config::ProceduresSort)) << "default F";
+    config.SetFlag(Config::ProceduresSort, true);
+    EXPECT_EQ(config.GetConfig(QStringLiteral("PROCEDURES.SORT")), QStringLiteral("T"));
+    EXPECT_TRUE(config.Flag(Config::ProceduresSort));
+    config.SetFlag(Config::ProceduresSort, false);
+    EXPECT_EQ(config.GetConfig(QStringLiteral("PROCEDURES.SORT")), QStringLiteral("F"));
+    config.AddConfig(Config::ProceduresSort, QStringLiteral("t"));
+    EXPECT_FALSE(config.Flag(Config::ProceduresSort)) << "only \"T\" is true";
 }
 
 TEST_F(ConfigStoreTest, ProxySettingsRoundTrip)
 {
-    dm.SaveProxySettings(QStringLiteral("proxy.local"), QStringLiteral("u"), true, false,
-                         QStringLiteral("not a number"), QStringLiteral("secret"));
-    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROXY.PORT")), QStringLiteral("8080"));
-    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROXY.SHOW")), QStringLiteral("F"));
-    EXPECT_TRUE(dm.WebProxy.enabled);
-    EXPECT_EQ(dm.WebProxy.server, QStringLiteral("proxy.local"));
-    EXPECT_EQ(dm.WebProxy.port, 8080);
-    EXPECT_EQ(dm.WebProxy.password, QStringLiteral("secret"));
+    dm->SaveProxySettings({true, QStringLiteral("proxy.local"),
+                           ProxySettings::portFrom(QStringLiteral("not a number")),
+                           QStringLiteral("u"), QStringLiteral("secret"), false});
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyPort), QStringLiteral("8080"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyShow), QStringLiteral("F"));
+    const ProxySettings& used = dm->web2.proxy();
+    EXPECT_TRUE(used.isSet());
+    EXPECT_EQ(used.server, QStringLiteral("proxy.local"));
+    EXPECT_EQ(used.port, 8080);
+    EXPECT_EQ(used.password, QStringLiteral("secret"));
 
     // switching it off keeps the proxy for this run; a new start has none
-    dm.SaveProxySettings(QStringLiteral("other"), {}, false, false, QStringLiteral("3128"), {});
-    EXPECT_TRUE(dm.WebProxy.enabled);
-    EXPECT_EQ(dm.WebProxy.server, QStringLiteral("proxy.local"));
-    TDM restarted(prompts, clock);
-    restarted.DataModuleCreate();
-    EXPECT_FALSE(restarted.WebProxy.enabled);
+    dm->SaveProxySettings({false, QStringLiteral("other"), 3128, {}, {}, false});
+    EXPECT_TRUE(dm->web2.proxy().isSet());
+    EXPECT_EQ(dm->web2.proxy().server, QStringLiteral("proxy.local"));
+    startContext();
+    EXPECT_FALSE(dm->web2.proxy().isSet());
 }

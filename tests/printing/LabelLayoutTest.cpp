@@ -1,29 +1,11 @@
-// The pure parts of the label layout: list splitting, the "RE," rule and
-// the bag label's time stamp.
+// The label layout: the "RE," rule, the bag label's time stamp and the
+// label printer's settings.
 #include "printing/LabelLayout.h"
 
+#include "ProgramFolderTest.h"
+#include "app/ConfigStore.h"
+#include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
-
-#include <gtest/gtest.h>
-
-TEST(SplitProcedureList, quotedCommaSeparatedItems)
-{
-    const std::pair<QString, QStringList> cases[] = {
-        {QStringLiteral("\"TSH\",\"FT4\","), {QStringLiteral("TSH"), QStringLiteral("FT4")}},
-        {QStringLiteral("\"CBC, W/DIFF\",\"FT4 FREE\","),
-         {QStringLiteral("CBC, W/DIFF"), QStringLiteral("FT4 FREE")}},
-        {QStringLiteral("\"5\"\" SWAB\","), {QStringLiteral("5\" SWAB")}},
-        {QStringLiteral("A B,C"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
-        {QStringLiteral(" \"X\" , \"Y\" ,"), {QStringLiteral("X"), QStringLiteral("Y")}},
-        {QStringLiteral("a,,b"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
-        {QStringLiteral("\"open"), {QStringLiteral("open")}},
-        {QStringLiteral("\"\","), {QString()}},
-        {QString(), {}},
-        {QStringLiteral("   "), {}},
-    };
-    for (const auto& [list, expected] : cases)
-        EXPECT_EQ(SplitProcedureList(list), expected) << list.toStdString();
-}
 
 TEST(SpecimenLabelRequests, oneLabelPerGroupExceptReGroups)
 {
@@ -77,7 +59,7 @@ TEST(SpecimenLabelRequests, printOneKeepsTheReItemsInTheDescription)
     // An item holding a quote survives being listed on its own.
     const QList<BarcodeGroup> quoted = {{QStringLiteral("EN"), QStringLiteral("R"),
                                          QStringLiteral("\"5\"\" SWAB\","), QStringLiteral("RE,")}};
-    EXPECT_EQ(SplitProcedureList(SpecimenLabelRequests(quoted).at(0).procs),
+    EXPECT_EQ(readCommaList(SpecimenLabelRequests(quoted).at(0).procs),
               QStringList{QStringLiteral("5\" SWAB")});
 }
 
@@ -93,20 +75,12 @@ TEST(BagLabelDateTime, twelveHourClockWithEnglishMonths)
         EXPECT_EQ(BagLabelDateTime(at), expected);
 }
 
-TEST(LabelSettings, readsTheSixKeysWithDefaultsAndRejectsBadNumbers)
+using LabelSettingsTest = ProgramFolderTest;
+
+TEST_F(LabelSettingsTest, readsTheSixKeysWithDefaultsAndRejectsBadNumbers)
 {
-    QMap<QString, QString> stored;
-    QStringList asked;
-    const auto get = [&](const QString& key, const QString& def) {
-        asked.append(key);
-        const QString v = stored.value(key);
-        return v.trimmed().isEmpty() ? def : v;
-    };
-    const LabelSettings defaults = LabelSettings::read(get);
-    EXPECT_EQ(asked,
-              (QStringList{QStringLiteral("BARCODE.TEXTMARGIN"), QStringLiteral("BARCODE.BCMARGIN"),
-                           QStringLiteral("BARCODE.PREVIEW"), QStringLiteral("BARCODE.DRIVER"),
-                           QStringLiteral("BARCODE.PRINTER"), QStringLiteral("BARCODE.SIZE")}));
+    ConfigStore config(database());
+    const LabelSettings defaults = LabelSettings::read(config);
     EXPECT_EQ(defaults.textMargin, 20);
     EXPECT_EQ(defaults.barcodeMargin, 50);
     EXPECT_EQ(defaults.preview, QStringLiteral("F"));
@@ -114,25 +88,29 @@ TEST(LabelSettings, readsTheSixKeysWithDefaultsAndRejectsBadNumbers)
     EXPECT_EQ(defaults.printer, QStringLiteral("LABELS"));
     EXPECT_DOUBLE_EQ(defaults.width, 2.25);
 
-    stored[QStringLiteral("BARCODE.SIZE")] = QStringLiteral("2.5");
-    stored[QStringLiteral("BARCODE.TEXTMARGIN")] = QStringLiteral("30");
-    EXPECT_DOUBLE_EQ(LabelSettings::read(get).width, 2.5);
-    EXPECT_EQ(LabelSettings::read(get).textMargin, 30);
+    config.AddConfig(Config::BarcodeSize, QStringLiteral("2.5"));
+    config.AddConfig(Config::BarcodeTextMargin, QStringLiteral(" 30 "));
+    config.AddConfig(Config::BarcodeDriver, QStringLiteral("Z"));
+    const LabelSettings stored = LabelSettings::read(config);
+    EXPECT_DOUBLE_EQ(stored.width, 2.5);
+    EXPECT_EQ(stored.textMargin, 30);
+    EXPECT_EQ(stored.driver, QStringLiteral("Z"));
 
-    const std::pair<QString, QString> bad[] = {
-        {QStringLiteral("BARCODE.TEXTMARGIN"), QStringLiteral("2O")},
-        {QStringLiteral("BARCODE.BCMARGIN"), QStringLiteral("5.5")},
-        {QStringLiteral("BARCODE.SIZE"), QStringLiteral("2,25")},
+    const std::pair<ConfigKey, QString> bad[] = {
+        {Config::BarcodeTextMargin, QStringLiteral("2O")},
+        {Config::BarcodeBcMargin, QStringLiteral("5.5")},
+        {Config::BarcodeSize, QStringLiteral("2,25")},
     };
     for (const auto& [key, value] : bad) {
-        QMap<QString, QString> saved = stored;
-        stored[key] = value;
+        const QString before = config.GetConfig(key.text());
+        config.AddConfig(key, value);
         try {
-            LabelSettings::read(get);
-            ADD_FAILURE() << key.toStdString() << " accepted " << value.toStdString();
+            LabelSettings::read(config);
+            ADD_FAILURE() << key.name << " accepted " << value.toStdString();
         } catch (const KestrovaError& e) {
             EXPECT_TRUE(e.text().contains(value)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(key.text())) << e.text().toStdString();
         }
-        stored = saved;
+        config.AddConfig(key, before);
     }
 }

@@ -49,7 +49,7 @@ SelectionPanel::SelectionPanel(TDM& dm, QWidget* parent)
 bool SelectionPanel::open()
 {
     SavePatient(dm_);
-    dm_.config().SetFlag(QStringLiteral("PROCEDURES.SORT"), cbByDesc->isChecked());
+    dm_.config().SetFlag(Config::ProceduresSort, cbByDesc->isChecked());
     if (!DemographicsComplete(dm_)) {
         ShowIncompleteDemographics(dm_);
         return false;

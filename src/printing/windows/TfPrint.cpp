@@ -23,15 +23,9 @@
 
 namespace {
 
-double storedNumber(ConfigStore& config, const QString& key, const QString& defaultValue)
+double storedNumber(const ConfigStore& config, const ConfigKey& key)
 {
-    const QString text = config.GetConfig(key, defaultValue);
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        throw KestrovaError(
-            QStringLiteral("'%1' is not a valid floating point value (%2).").arg(text, key));
-    return value;
+    return RequireDecimalNumber(key.text(), config.GetConfig(key));
 }
 
 // A number written in its shortest decimal form: 2.5, 2.25, 20.
@@ -200,23 +194,19 @@ void TfPrint::FormCreate()
     const QStringList printers = spooler_.printers();
     fillList(rgPrinters1, printers, list1Layout_);
     fillList(rgPrinters2, printers, list2Layout_);
-    selectEntry(rgPrinters1, config_.GetConfig(QStringLiteral("BARCODE.PRINTER")));
-    selectEntry(rgPrinters2, config_.GetConfig(QStringLiteral("REPORT.PRINTER")));
+    selectEntry(rgPrinters1, config_.GetConfig(Config::BarcodePrinter, QString()));
+    selectEntry(rgPrinters2, config_.GetConfig(Config::ReportPrinter));
     // the report printer is the process's current printer (empty: default)
     Spooler::setCurrentPrinter(selectedPrinter(rgPrinters2));
 
-    bcSize->setValue(storedNumber(config_, QStringLiteral("BARCODE.SIZE"), QStringLiteral("2.25")));
-    bcBcMargin->setValue(
-        qRound(storedNumber(config_, QStringLiteral("BARCODE.BCMARGIN"), QStringLiteral("50"))));
-    bcTextM->setValue(
-        qRound(storedNumber(config_, QStringLiteral("BARCODE.TEXTMARGIN"), QStringLiteral("20"))));
-    cbGraph->setChecked(config_.GetConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("E")) ==
-                        QStringLiteral("G"));
-    cbPreview->setChecked(config_.GetConfig(QStringLiteral("BARCODE.PREVIEW"),
-                                            QStringLiteral("F")) == QStringLiteral("T"));
+    bcSize->setValue(storedNumber(config_, Config::BarcodeSize));
+    bcBcMargin->setValue(qRound(storedNumber(config_, Config::BarcodeBcMargin)));
+    bcTextM->setValue(qRound(storedNumber(config_, Config::BarcodeTextMargin)));
+    cbGraph->setChecked(config_.GetConfig(Config::BarcodeDriver) == QStringLiteral("G"));
+    cbPreview->setChecked(config_.Flag(Config::BarcodePreview));
 }
 
-void TfPrint::storePrinter(QButtonGroup* list, const QString& key)
+void TfPrint::storePrinter(QButtonGroup* list, const ConfigKey& key)
 {
     const QString name = selectedPrinter(list);
     if (name.isEmpty())
@@ -226,23 +216,20 @@ void TfPrint::storePrinter(QButtonGroup* list, const QString& key)
 
 void TfPrint::rgPrinters1Click()
 {
-    storePrinter(rgPrinters1, QStringLiteral("BARCODE.PRINTER"));
+    storePrinter(rgPrinters1, Config::BarcodePrinter);
 }
 
 void TfPrint::rgPrinters2Click()
 {
-    storePrinter(rgPrinters2, QStringLiteral("REPORT.PRINTER"));
+    storePrinter(rgPrinters2, Config::ReportPrinter);
 }
 
 void TfPrint::bcSizeChange()
 {
     if (loading_)
         return;
-    reportErrors(
-        [&] {
-            config_.AddConfig(QStringLiteral("BARCODE.SIZE"), shortestDecimal(bcSize->value()));
-        },
-        this);
+    reportErrors([&] { config_.AddConfig(Config::BarcodeSize, shortestDecimal(bcSize->value())); },
+                 this);
 }
 
 void TfPrint::bcTextMChange()
@@ -250,10 +237,7 @@ void TfPrint::bcTextMChange()
     if (loading_)
         return;
     reportErrors(
-        [&] {
-            config_.AddConfig(QStringLiteral("BARCODE.TEXTMARGIN"),
-                              QString::number(bcTextM->value()));
-        },
+        [&] { config_.AddConfig(Config::BarcodeTextMargin, QString::number(bcTextM->value())); },
         this);
 }
 
@@ -262,10 +246,7 @@ void TfPrint::bcBcMarginChange()
     if (loading_)
         return;
     reportErrors(
-        [&] {
-            config_.AddConfig(QStringLiteral("BARCODE.BCMARGIN"),
-                              QString::number(bcBcMargin->value()));
-        },
+        [&] { config_.AddConfig(Config::BarcodeBcMargin, QString::number(bcBcMargin->value())); },
         this);
 }
 
@@ -273,7 +254,7 @@ void TfPrint::cbGraphClick()
 {
     reportErrors(
         [&] {
-            config_.AddConfig(QStringLiteral("BARCODE.DRIVER"),
+            config_.AddConfig(Config::BarcodeDriver,
                               cbGraph->isChecked() ? QStringLiteral("G") : QStringLiteral("E"));
         },
         this);
@@ -281,12 +262,7 @@ void TfPrint::cbGraphClick()
 
 void TfPrint::cbPreviewClick()
 {
-    reportErrors(
-        [&] {
-            config_.AddConfig(QStringLiteral("BARCODE.PREVIEW"),
-                              cbPreview->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
-        },
-        this);
+    reportErrors([&] { config_.SetFlag(Config::BarcodePreview, cbPreview->isChecked()); }, this);
 }
 
 void TfPrint::btCloseClick()

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class ConfigStore;
+struct ConfigKey;
 class TDM;
 class QButtonGroup;
 class QCheckBox;
@@ -62,7 +63,7 @@ private:
     QGroupBox* printerList(QButtonGroup*& group, QVBoxLayout*& entries);
     void fillList(QButtonGroup* list, const QStringList& printers, QVBoxLayout* entries);
     void selectEntry(QButtonGroup* list, const QString& name);
-    void storePrinter(QButtonGroup* list, const QString& key);
+    void storePrinter(QButtonGroup* list, const ConfigKey& key);
 
     ConfigStore& config_;
     Spooler spooler_;
