@@ -1,12 +1,12 @@
 // libFuzzer target of the HL7 parser: every input is written as an order
 // file and loaded from it; the lookups are compared with a plain reading of
 // the parse text, line by line, as a reader of the parse file would do it.
-#include "import/hl7/CommaText.h"
-#include "import/hl7/MessageEncoding.h"
 #include "import/hl7/ParseText.h"
 #include "import/hl7/TextLines.h"
 #include "import/hl7/Thl7.h"
+#include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
+#include "platform/core/TextDecoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,10 @@
 #include "app/IniFile.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/ProgramFolder.h"
+#include "platform/core/TextLines.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 QString stripValue(QString v)
@@ -22,32 +20,7 @@ bool same(const QString& a, const QString& b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-QString decode(const QByteArray& bytes)
-{
-    // Profiles written by other programs may be in a single-byte code page;
-    // text that is not valid UTF-8 is read as Latin-1.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
 } // namespace
-
-QString IniFile::resolveCaseInsensitive(const QString& path)
-{
-    if (QFileInfo::exists(path))
-        return path;
-    const QFileInfo info(path);
-    const QDir dir = info.absoluteDir();
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& n : names)
-        if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(n);
-    return path;
-}
 
 IniFile::IniFile(const QString& path) : path_(resolveCaseInsensitive(path))
 {
@@ -55,14 +28,8 @@ IniFile::IniFile(const QString& path) : path_(resolveCaseInsensitive(path))
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = decode(f.readAll());
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (i == lines.size() - 1 && line.isEmpty())
-            break;
+    const QStringList lines = splitLines(decodeText(f.readAll()).text);
+    for (const QString& line : lines) {
         const QString t = line.trimmed();
         if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) {
             sections_.append(Section{t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed(), {}});
@@ -176,19 +143,15 @@ void IniFile::removeSection(const QString& section)
 
 void IniFile::save() const
 {
-    QString text;
+    QStringList lines;
     for (qsizetype i = 0; i < sections_.size(); ++i) {
         const Section& s = sections_[i];
         if (i > 0)
-            text += QLatin1Char('[') + s.name + QStringLiteral("]\r\n");
+            lines << QLatin1Char('[') + s.name + QLatin1Char(']');
         for (const Line& l : s.lines)
-            text += (l.key.isEmpty() ? l.value : l.key + QLatin1Char('=') + l.value) +
-                    QStringLiteral("\r\n");
+            lines << (l.key.isEmpty() ? l.value : l.key + QLatin1Char('=') + l.value);
     }
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw KestrovaError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(path_, f.errorString()));
+    writeCrLfFile(path_, lines);
 }
 
 QVariant IniAccess(const QString& path, const QString& section, const QString& key, int operation,

@@ -33,10 +33,6 @@ public:
 
     const QString& path() const { return path_; }
 
-    // The path of an existing file whose name matches without regard to
-    // case, else the path unchanged.
-    static QString resolveCaseInsensitive(const QString& path);
-
 private:
     struct Line
     {

@@ -4,6 +4,8 @@
 #include "entry/MaskMatch.h"
 #include "entry/PatientRecords.h"
 #include "platform/core/Clock.h"
+#include "platform/core/CommaText.h"
+#include "platform/core/TextLines.h"
 
 #include <QLocale>
 
@@ -15,9 +17,8 @@ QString CollectionStamp(const QDateTime& moment)
 QString CollectionTimeLines(TDM& dm, const QStringList& timeLines)
 {
     dm.RefreshPatientProcedures();
-    dm.WorkLines = timeLines;
-    const auto timeOf = [&dm](const QString& code) -> std::optional<QString> {
-        for (const QString& line : dm.WorkLines) {
+    const auto timeOf = [&timeLines](const QString& code) -> std::optional<QString> {
+        for (const QString& line : timeLines) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (eq >= 0 && line.left(eq).compare(code, Qt::CaseInsensitive) == 0)
                 return line.mid(eq + 1);
@@ -30,52 +31,13 @@ QString CollectionTimeLines(TDM& dm, const QStringList& timeLines)
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString code = lines.text(QStringLiteral("GENERICCODE"));
         const QString time = timeOf(code).value_or(CollectionStamp(dm.clock().now()));
-        out += QStringLiteral("\"%1 - %2 - %3\",")
-                   .arg(code, 8)
-                   .arg(time, lines.text(QStringLiteral("DESCRIPTION")));
+        appendQuotedItem(out, QStringLiteral("%1 - %2 - %3")
+                                  .arg(code, 8)
+                                  .arg(time, lines.text(QStringLiteral("DESCRIPTION"))));
     }
     lines.first();
     lines.enableControls();
     return out;
-}
-
-QStringList ReadCommaList(const QString& text)
-{
-    QStringList items;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto isBlank = [](QChar c) { return c.unicode() <= ' '; };
-    while (i < n) {
-        while (i < n && isBlank(text[i]))
-            ++i;
-        if (i >= n)
-            break;
-        QString item;
-        if (text[i] == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                        item += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text[i++];
-            }
-        } else {
-            while (i < n && text[i] != QLatin1Char(',') && !isBlank(text[i]))
-                item += text[i++];
-        }
-        items << item;
-        while (i < n && isBlank(text[i]))
-            ++i;
-        if (i < n && text[i] == QLatin1Char(','))
-            ++i;
-    }
-    return items;
 }
 
 CollectionItem SplitCollectionItem(const QString& item)
@@ -98,25 +60,18 @@ QStringList ApplyCollectionTimes(const QStringList& items, const QList<bool>& ti
     return lines;
 }
 
-QStringList PatientTimeLines(TDM& dm)
+QStringList PatientTimeLines(const TDM& dm)
 {
     if (!dm.tbPats.isOpen() || dm.tbPats.currentRow() < 0)
         return {};
-    QString text = dm.tbPats.text(QStringLiteral("XLIST"));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    return splitLines(dm.tbPats.text(QStringLiteral("XLIST")));
 }
 
 void StoreCollectionTimes(TDM& dm, const QStringList& timeLines)
 {
     if (!dm.tbPats.isOpen() || dm.tbPats.currentRow() < 0)
         return;
-    QString text;
-    for (const QString& line : timeLines)
-        text += line + QStringLiteral("\r\n");
     dm.tbPats.edit();
-    dm.tbPats.setValue(QStringLiteral("XLIST"), text);
+    dm.tbPats.setValue(QStringLiteral("XLIST"), joinCrLf(timeLines));
     SavePatient(dm);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/CommaText.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -14,16 +16,12 @@ class TDM;
 QString CollectionStamp(const QDateTime& moment);
 
 // One quoted item per procedure line of the current patient, in the order
-// of the lines, each followed by a comma: the code right-aligned in eight
+// of the lines, each followed by a comma (read back with readCommaList of
+// platform/core/CommaText.h): the code right-aligned in eight
 // characters, " - ", the time from timeLines (names without regard to case;
 // now when the code has none), " - ", the description. The lines are
 // reopened first and left on their first row.
 QString CollectionTimeLines(TDM& dm, const QStringList& timeLines);
-
-// Reads a comma-separated list of items as the window shows them: quoted
-// items lose their quotes (a doubled quote inside stands for one), others
-// end at a comma or a blank.
-QStringList ReadCommaList(const QString& text);
 
 // The code and the time of a shown item.
 struct CollectionItem
@@ -39,6 +37,6 @@ QStringList ApplyCollectionTimes(const QStringList& items, const QList<bool>& ti
                                  const QString& stamp);
 
 // The time list of the current patient (its XLIST lines).
-QStringList PatientTimeLines(TDM& dm);
+QStringList PatientTimeLines(const TDM& dm);
 // "Close": XLIST := the time lines, and the patient is saved.
 void StoreCollectionTimes(TDM& dm, const QStringList& timeLines);

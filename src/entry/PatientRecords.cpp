@@ -3,6 +3,7 @@
 #include "app/Tdm.h"
 #include "entry/PatientIds.h"
 #include "platform/core/Clock.h"
+#include "platform/core/TextLines.h"
 
 namespace {
 QString field(const char* name)
@@ -100,10 +101,10 @@ QString ParamRowLabel(int row)
 
 QString BuildParams(const QStringList& values)
 {
-    QString out;
+    QStringList lines;
     for (int row = 1; row <= ParamRowCount; ++row)
-        out += QStringLiteral("P%1=%2\r\n").arg(row).arg(values.value(row - 1));
-    return out;
+        lines << QStringLiteral("P%1=%2").arg(row).arg(values.value(row - 1));
+    return joinCrLf(lines);
 }
 
 QStringList ParseParams(const QString& params)
@@ -111,9 +112,7 @@ QStringList ParseParams(const QString& params)
     QStringList values;
     for (int i = 0; i < ParamRowCount; ++i)
         values << QString();
-    QString text = params;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
+    for (const QString& line : splitLines(params)) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 2 || !line.startsWith(QLatin1Char('P'), Qt::CaseInsensitive))
             continue;

@@ -50,9 +50,9 @@ TEST(MaskMatchTest, EveryMaskCharacter)
 TEST(CollectionItemsTest, CommaListAndSplit)
 {
     EXPECT_EQ(
-        ReadCommaList(QStringLiteral("\"   ABC12 - t1 - D \"\"x\"\"\",\"GLU - t2 - E\",")),
+        readCommaList(QStringLiteral("\"   ABC12 - t1 - D \"\"x\"\"\",\"GLU - t2 - E\",")),
         (QStringList{QStringLiteral("   ABC12 - t1 - D \"x\""), QStringLiteral("GLU - t2 - E")}));
-    EXPECT_TRUE(ReadCommaList(QString()).isEmpty());
+    EXPECT_TRUE(readCommaList(QString()).isEmpty());
     const CollectionItem it =
         SplitCollectionItem(QStringLiteral("   ABC12 - 05/13/2024 02:05:00 pm - GLUCOSE"));
     EXPECT_EQ(it.code, QStringLiteral("ABC12"));
@@ -84,7 +84,7 @@ TEST_F(CollectionTimesTest, ApplyStampsTickedItemsAndCloseStoresAll)
     // the window opens: no times stored yet, every item shows now
     QStringList timeLines = PatientTimeLines(*dm);
     EXPECT_TRUE(timeLines.isEmpty());
-    const QStringList items = ReadCommaList(CollectionTimeLines(*dm, timeLines));
+    const QStringList items = readCommaList(CollectionTimeLines(*dm, timeLines));
     ASSERT_EQ(items.size(), 3);
     ASSERT_TRUE(items[2].startsWith(QStringLiteral("     CBC - "))); // HEMATOLOGY comes last
     clock.set(QDateTime(QDate(2024, 1, 15), QTime(15, 0)));
@@ -98,12 +98,12 @@ TEST_F(CollectionTimesTest, ApplyStampsTickedItemsAndCloseStoresAll)
                            QStringLiteral("GLU=01/15/2024 02:05:00 pm")}));
     StoreCollectionTimes(*dm, timeLines);
 
-    start();
+    startContext();
     dm->tbPats.last();
     EXPECT_EQ(PatientTimeLines(*dm), timeLines);
     EXPECT_EQ(dm->tbPats.text(QStringLiteral("XLIST")),
               timeLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    const QStringList shown = ReadCommaList(CollectionTimeLines(*dm, PatientTimeLines(*dm)));
+    const QStringList shown = readCommaList(CollectionTimeLines(*dm, PatientTimeLines(*dm)));
     EXPECT_TRUE(shown.contains(QStringLiteral("     CBC - 05/13/2024 02:05:00 pm - BLOOD COUNT")));
 }
 
@@ -111,7 +111,7 @@ TEST_F(CollectionTimesTest, NoLinesStoreAnEmptyList)
 {
     addCompletePatient();
     const QStringList timeLines = PatientTimeLines(*dm);
-    EXPECT_TRUE(ReadCommaList(CollectionTimeLines(*dm, timeLines)).isEmpty());
+    EXPECT_TRUE(readCommaList(CollectionTimeLines(*dm, timeLines)).isEmpty());
     StoreCollectionTimes(*dm, timeLines);
     EXPECT_EQ(dm->tbPats.text(QStringLiteral("XLIST")), QString());
 }

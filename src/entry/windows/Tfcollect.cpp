@@ -71,7 +71,7 @@ void Tfcollect::FormShow()
 
 void Tfcollect::fillList()
 {
-    items_ = ReadCommaList(CollectionTimeLines(dm_, timeList_));
+    items_ = readCommaList(CollectionTimeLines(dm_, timeList_));
     CollList->clear();
     for (const QString& text : items_) {
         auto* item = new QListWidgetItem(text, CollList);

@@ -34,13 +34,6 @@ bool equalsIgnoreCase(QStringView a, QStringView b)
     return true;
 }
 
-QStringList splitLines(QStringView text)
-{
-    QStringList lines;
-    forEachLine(text, [&](QStringView line) { lines.append(line.toString()); });
-    return lines;
-}
-
 void appendNumber(QString& out, qsizetype number)
 {
     char16_t digits[24];

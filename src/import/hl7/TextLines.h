@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/core/TextLines.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// Small text helpers of the HL7 parser. "Blank" follows the program's
+// Small text helpers of the HL7 parser (lines are split by the helpers of
+// platform/core/TextLines.h). "Blank" follows the program's
 // trimming rule: every character up to and including the space counts as
 // blank, so control characters (NUL, vertical tab, file separator) trim away
 // like spaces. Letter case is folded for ASCII letters only, so names keep
@@ -39,58 +38,6 @@ QString asciiUpper(QStringView text);
 
 // Compares two texts with ASCII letters folded to one case.
 bool equalsIgnoreCase(QStringView a, QStringView b);
-
-// The position of the first a or b at or after from, or -1. Messages are
-// scanned eight characters at a time where the processor allows it.
-inline qsizetype findEither(QStringView text, qsizetype from, char16_t a, char16_t b)
-{
-    const char16_t* begin = reinterpret_cast<const char16_t*>(text.data());
-    const char16_t* p = begin + from;
-    const char16_t* end = begin + text.size();
-#if defined(__SSE2__)
-    const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
-    while (end - p >= 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(chunk, wantA), _mm_cmpeq_epi16(chunk, wantB)));
-        if (mask != 0)
-            return (p - begin) + (__builtin_ctz(unsigned(mask)) >> 1);
-        p += 8;
-    }
-#endif
-    for (; p < end; ++p)
-        if (*p == a || *p == b)
-            return p - begin;
-    return -1;
-}
-
-inline qsizetype findChar(QStringView text, qsizetype from, char16_t c)
-{
-    return findEither(text, from, c, c);
-}
-
-// Calls lineFn(QStringView) for every line of the text. A line ends at a
-// carriage return, a line feed, or a carriage return followed by a line
-// feed; a line end at the very end of the text starts no further line.
-template <typename LineFn> void forEachLine(QStringView text, LineFn&& lineFn)
-{
-    const qsizetype size = text.size();
-    qsizetype pos = 0;
-    while (pos < size) {
-        qsizetype end = findEither(text, pos, u'\r', u'\n');
-        if (end < 0)
-            end = size;
-        lineFn(text.sliced(pos, end - pos));
-        pos = end + 1;
-        if (end < size && text[end].unicode() == u'\r' && pos < size &&
-            text[pos].unicode() == u'\n')
-            ++pos; // carriage return and line feed end one line
-    }
-}
-
-// The lines of a text as a list (the same splitting as forEachLine).
-QStringList splitLines(QStringView text);
 
 // Appends a non-negative number in decimal.
 void appendNumber(QString& out, qsizetype number);

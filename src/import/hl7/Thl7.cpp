@@ -1,9 +1,9 @@
 #include "import/hl7/Thl7.h"
 
-#include "import/hl7/CommaText.h"
 #include "import/hl7/FileAccess.h"
 #include "import/hl7/ParseText.h"
 #include "import/hl7/TextLines.h"
+#include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/hl7/MessageEncoding.h"
 #include "import/hl7/ParseFileIndex.h"
+#include "platform/core/TextDecoding.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,45 +1,17 @@
 #include "import/validation/ValidationLibrary.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/ProgramFolder.h"
+#include "platform/core/TextDecoding.h"
+#include "platform/core/TextLines.h"
 #include "platform/core/UserPrompts.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 
 static void initLibraryResource()
 {
     Q_INIT_RESOURCE(default_library);
 }
-
-namespace {
-
-// A file of the program folder by name without regard to case; the name
-// as given when there is none.
-QString findFile(const QString& folder, const QString& name)
-{
-    const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return dir.filePath(name);
-}
-
-// Text files of sites may be UTF-8 or the older single-byte form.
-QString decodeText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
-} // namespace
 
 // Shows the library's message boxes through the program's prompts.
 class ValidationLibrary::Host final : public script::ScriptHost
@@ -100,23 +72,21 @@ void ValidationLibrary::Load(const QString& exeDir, const QString& validCodeText
     const QString builtIn = DefaultLibraryText();
     addText(builtIn, QStringLiteral("built-in"));
 
-    const QString datPath = findFile(exeDir, QStringLiteral("IMPORT.DAT"));
+    const QString datPath = resolveCaseInsensitive(exeDir + QStringLiteral("IMPORT.DAT"));
     QFile dat(datPath);
     if (dat.exists()) {
         if (dat.open(QIODevice::ReadOnly))
-            addText(decodeText(dat.readAll()), QStringLiteral("IMPORT.DAT"));
+            addText(decodeText(dat.readAll()).text, QStringLiteral("IMPORT.DAT"));
         else
             prompts_.ShowError(
                 QStringLiteral("IMPORT.DAT cannot be read: %1").arg(dat.errorString()));
     } else if (writeMissing) {
         // the shipped library, ready for the site to edit
-        QString lines = builtIn;
-        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        QFile out(datPath);
-        if (!out.open(QIODevice::WriteOnly) || out.write(lines.toUtf8()) < 0 || !out.flush())
-            prompts_.ShowError(
-                QStringLiteral("IMPORT.DAT cannot be written: %1").arg(out.errorString()));
+        try {
+            writeCrLfFile(datPath, splitLines(builtIn));
+        } catch (const KestrovaError& e) {
+            prompts_.ShowError(e.text());
+        }
     }
 
     if (!validCodeText.trimmed().isEmpty())

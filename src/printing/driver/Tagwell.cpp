@@ -1,11 +1,11 @@
 #include "printing/driver/Tagwell.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/SettingValues.h"
+#include "platform/core/TextLines.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -221,7 +221,7 @@ void TTagwell::PrintLabel()
         sendAndLog(commandBuffer_ + QStringLiteral("^XZ"));
         break;
     case 'G':
-        if (ShowForm == QStringLiteral("T") && preview_) {
+        if (IsFlagSet(ShowForm) && preview_) {
             preview_->showLabel(page_, spooler_.currentPrinter());
         } else {
             spooler_.SendPdfJob(spooler_.currentPrinter(), page_.title(), page_.toPdf());
@@ -245,13 +245,10 @@ void TTagwell::writeLog(const QString& job) const
     const QString text = QStringLiteral("Printer:(") + PrinterName +
                          QStringLiteral(") PRINTER MODE:(") + PrinterType + QStringLiteral(")") +
                          LF + QStringLiteral("Command:") + LF + job;
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (text.endsWith(LF) || text.endsWith(QLatin1Char('\r')))
-        lines.removeLast();
-    QFile file(logFilePath());
-    // The label has been printed: a log that cannot be written is not an
-    // error of the label.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    try {
+        writeCrLfFile(logFilePath(), splitLines(text), TextEncoding::Latin1);
+    } catch (const KestrovaError&) {
+        // The label has been printed: a log that cannot be written is not an
+        // error of the label.
+    }
 }

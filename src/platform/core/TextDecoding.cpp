@@ -1,4 +1,4 @@
-#include "import/hl7/MessageEncoding.h"
+#include "platform/core/TextDecoding.h"
 
 #include <QStringDecoder>
 

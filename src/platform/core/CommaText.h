@@ -55,3 +55,8 @@ template <typename ItemFn> void forEachCommaItem(QStringView text, ItemFn&& item
 // One value as an item of a quoted comma list: in double quotes, inner double
 // quotes doubled, followed by a comma.
 void appendQuotedItem(QString& out, QStringView value);
+
+// A list as one comma text, the form of the server list WEB.URLLIST: items
+// joined by commas, an item that holds blanks, commas or double quotes
+// enclosed in double quotes with inner quotes doubled.
+QString joinCommaText(const QStringList& items);

@@ -1,4 +1,4 @@
-#include "import/hl7/CommaText.h"
+#include "platform/core/CommaText.h"
 
 QStringView commatext::quotedItem(QStringView text, qsizetype& p, QString& scratch)
 {
@@ -47,4 +47,20 @@ void appendQuotedItem(QString& out, QStringView value)
     }
     out.append(value.sliced(start));
     out.append(QLatin1String("\","));
+}
+
+QString joinCommaText(const QStringList& items)
+{
+    QStringList out;
+    for (const QString& item : items) {
+        if (item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char(',')) ||
+            item.contains(QLatin1Char('"'))) {
+            QString quoted = item;
+            quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            out << QLatin1Char('"') + quoted + QLatin1Char('"');
+        } else {
+            out << item;
+        }
+    }
+    return out.join(QLatin1Char(','));
 }
