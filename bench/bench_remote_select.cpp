@@ -38,18 +38,19 @@ struct Setup
         dm = std::make_unique<TDM>(prompts, clock);
         dm->DataModuleCreate();
         // Grow the catalogue to 5,000 rows on the laboratory's side.
-        RemoteScript(*dm, QStringLiteral(
-                              "SET TERM ^ ;\n"
-                              "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER;\n"
-                              "BEGIN SELECT COUNT(*) FROM WEB_PROCEDURES INTO :N;\n"
-                              "WHILE (N + I < 5000) DO BEGIN\n"
-                              "INSERT INTO WEB_PROCEDURES (GENERICCODE, DESCRIPTION, NOTES, "
-                              "DEPTID2, COUNTER, CPT4, PARAM1, LIST_PRICE, TURNAROUND, MODIFIED) "
-                              "VALUES ('X' || :I, 'Extended panel ' || :I, 'Ships frozen', 'SEND', "
-                              "0, '8' || (1000 + MOD(:I, 9000)), 'F', 12.5 + MOD(:I, 300), "
-                              "'3-5 days', CURRENT_DATE - MOD(:I, 700));\n"
-                              "I = I + 1; END END^\nSET TERM ; ^"));
-        if (!dm->LastRequestOk)
+        const RemoteResult grown = RemoteScript(
+            *dm,
+            QStringLiteral("SET TERM ^ ;\n"
+                           "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER;\n"
+                           "BEGIN SELECT COUNT(*) FROM WEB_PROCEDURES INTO :N;\n"
+                           "WHILE (N + I < 5000) DO BEGIN\n"
+                           "INSERT INTO WEB_PROCEDURES (GENERICCODE, DESCRIPTION, NOTES, "
+                           "DEPTID2, COUNTER, CPT4, PARAM1, LIST_PRICE, TURNAROUND, MODIFIED) "
+                           "VALUES ('X' || :I, 'Extended panel ' || :I, 'Ships frozen', 'SEND', "
+                           "0, '8' || (1000 + MOD(:I, 9000)), 'F', 12.5 + MOD(:I, 300), "
+                           "'3-5 days', CURRENT_DATE - MOD(:I, 700));\n"
+                           "I = I + 1; END END^\nSET TERM ; ^"));
+        if (!grown.ok())
             std::fprintf(stderr, "the catalogue could not be grown\n");
     }
 };
@@ -65,13 +66,14 @@ static void BM_RemoteSelectCatalogue(benchmark::State& state)
 {
     TDM& dm = *setup().dm;
     for (auto _ : state) {
-        RemoteSelect(dm, QStringLiteral("SELECT * FROM WEB_PROCEDURES"));
-        if (!dm.LastRequestOk || dm.vt.rowCount() != 5000) {
+        const RemoteResult result =
+            RemoteSelect(dm, QStringLiteral("SELECT * FROM WEB_PROCEDURES"));
+        if (!result.ok() || result.table->rowCount() != 5000) {
             state.SkipWithError("the catalogue did not arrive");
             break;
         }
     }
-    state.counters["rows"] = double(dm.vt.rowCount());
+    state.counters["rows"] = double(dm.remote.vt.rowCount());
 }
 BENCHMARK(BM_RemoteSelectCatalogue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

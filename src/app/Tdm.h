@@ -1,31 +1,33 @@
 #pragma once
 
+#include "app/Account.h"
+#include "app/CommunicationLog.h"
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
-#include "app/ProxySettings.h"
+#include "app/OrderState.h"
+#include "app/RemoteState.h"
+#include "app/ServiceAddresses.h"
 #include "import/hl7/Thl7.h"
 #include "import/validation/ValidationLibrary.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/net/HttpClient.h"
 #include "printing/driver/Tagwell.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-#include "platform/data/MemTable.h"
-#include "platform/net/HttpClient.h"
 
 class BrowserLauncher;
 class Clock;
 class UserPrompts;
 
 // The application context: one instance, created first and destroyed last.
-// It owns the database connection and every shared component, holds the
-// values read at start, and is the place every operation reaches them from.
-// Operations themselves live in the subsystem folders and take a TDM&.
+// It owns the database connection and every shared component, and holds
+// the values of the run in small parts named for what they hold (the
+// account, the service addresses, the communication log, what the latest
+// remote calls left, the order list being sent). Operations live in the
+// subsystem folders; they take the context, or the parts they need.
 class TDM
 {
 public:
@@ -46,19 +48,19 @@ public:
     // The program's own message dialog.
     void ShowNotice(const QString& instruction, const QString& content);
 
-    // Configuration store.
-    QString GetConfig(const QString& key, const QString& defaultValue = QString());
-    QString GetConfigText(const QString& key);
-    void AddConfig(const QString& key, const QString& value, const QString& text = QString());
+    // Configuration store (GetConfig, GetConfigText, AddConfig; keys in
+    // app/ConfigKeys.h).
     ConfigStore& config() { return config_; }
+    const ConfigStore& config() const { return config_; }
 
-    // Proxy of the web-service client.
+    // The proxy of the web-service client: applied from the configuration
+    // when PROXY.USE is "T" (otherwise the client keeps the proxy it has);
+    // saving stores the settings and applies them.
     void LoadProxySettings();
-    void SaveProxySettings(const QString& server, const QString& user, bool use, bool show,
-                           const QString& port, const QString& password);
+    void SaveProxySettings(const ProxySettings& settings);
 
     // INI files of the program folder by short name ("IMPORT" → IMPORT.INI).
-    QString IniRead(const QString& shortName, const QString& section, const QString& key);
+    QString IniRead(const QString& shortName, const QString& section, const QString& key) const;
     void IniWrite(const QString& shortName, const QString& section, const QString& key,
                   const QString& value);
 
@@ -69,9 +71,10 @@ public:
 
     UserPrompts& prompts() { return prompts_; }
     Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
     const DeploymentSettings& deployment() const { return deployment_; }
 
-    // Components
+    // ---- components
     Database ibdb;
     // The HL7 parser of the order import; its parse file lies in the program folder.
     THL7 Hl7Parser{programFolder()};
@@ -79,65 +82,34 @@ public:
     TTagwell LabelPrinter{programFolder()};
     // Order entry's datasets (statements in TdmEntryData.cpp; the rules
     // that run on them are installed by the entry subsystem).
-    Dataset tbPats{ibdb};      // the patient list
-    Dataset tbPatProcs{ibdb};  // the current patient's procedure lines
-    Dataset tbProcs{ibdb};     // the procedure catalogue
+    Dataset tbPats{ibdb};     // the patient list
+    Dataset tbPatProcs{ibdb}; // the current patient's procedure lines
+    Dataset tbProcs{ibdb};    // the procedure catalogue
+    // The script engine with the validation library (ApplyRule, templates).
+    ValidationLibrary script;
+    // The web service's client and the server-list downloader.
+    HttpClient web2;
+    Downloader download;
+
     // Opens the patient list, the current patient's lines and the catalogue
     // in its default order; closes them again.
     void OpenEntryDatasets();
     void CloseEntryDatasets();
     // Reopens the current patient's procedure lines.
     void RefreshPatientProcedures();
-    QStringList ParamValues; // the parameter grid's nine value cells
 
-    // Context fields
-    QString ExeDir;
-    QString ImportDir;
-    QString AccountNo;
-    QString AccountName;
-    QString AccountPhone;
-    QString AccountFax;
-    QString AccountId;
-    QString AccountEmail;
-    QString RemoteUser;
-    QString RemotePass;
-    QString AckUrl;
-    QString ServicePath;
-    QString UrlList;
-    QString DnsUrl;
-    QString ServerUrl;
-    QString OrderId;
-    QString WorkstationNo;
-    bool SchemaUpgraded = false;
-    bool DebugLogEnabled = false;
-    QString DebugFileName;
-    QStringList DebugLog;
-    QStringList InsuranceList; // sorted, no duplicates
-    QStringList ParamList;
-    QStringList WorkLines;
-    QStringList ServerList;
-    QStringList ImportLines;
-    QByteArray ResponseStream;
-    QByteArray PackedResponse;
-    bool LastRequestOk = false;
-    bool DownloadOk = false;
-    QString PassKey;
-    QString ConfirmationText;
-    QString ImportLog;
-    ProxySettings WebProxy;
-    QString ValidationCode; // the validation library's text in force
-    // The script engine with the validation library (ApplyRule, templates).
-    ValidationLibrary script;
-
-    // The web service's client and the server-list downloader, and the
-    // in-memory tables that receive the laboratory's result sets.
-    HttpClient web2;
-    Downloader download;
-    MemTable vt;
-    MemTable vt2;
-    // Gives both clients their time-outs, the service credentials (the web
-    // client only) and the laboratory's certificate authority.
-    void SetUpWebClients();
+    // ---- context fields
+    QString ExeDir;              // the program folder, ending in "/"
+    QString ImportDir;           // ExeDir + "import/orders/", made at start
+    bool SchemaUpgraded = false; // an upgrade step ran during this start
+    Account account;
+    ServiceAddresses addresses;
+    CommunicationLog log;
+    RemoteState remote;
+    OrderState order;
+    QStringList InsuranceList; // "CODE=payer id" lines, sorted, no duplicates
+    QStringList ParamValues;   // the parameter grid's nine value cells
+    QString ImportLog;         // the messages of the last import
 
     // The name of the local database file in the program folder.
     static QString LocalDatabaseName() { return QStringLiteral("WEBDAV_NEW.FDB"); }
@@ -155,8 +127,11 @@ public:
                               const QString& defaultText);
 
 private:
+    // Gives the client and the downloader their time-outs, the service
+    // credentials (the web client only) and the laboratory's certificate
+    // authority.
+    void SetUpWebClients();
     void LoadInsuranceList();
-    void LoadDebugLog();
 
     UserPrompts& prompts_;
     Clock& clock_;

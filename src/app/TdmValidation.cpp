@@ -13,8 +13,7 @@ void TDM::LoadValidationLibrary()
         [this](const QString& section, const QString& key, const QString& value) {
             IniWrite(QStringLiteral("IMPORT"), section, key, value);
         });
-    script.Load(ExeDir, GetConfigText(QStringLiteral("VALID.CODE")));
-    ValidationCode = script.LibraryText();
+    script.Load(ExeDir, config_.GetConfigText(Config::ValidCode));
 }
 
 QString TDM::ReadImportSetting(const QString& section, const QString& key,

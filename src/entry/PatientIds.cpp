@@ -66,13 +66,13 @@ LabIdRecord NextLabId(TDM& dm)
     LabIdRecord rec;
     rec.LABID = int(idx);
     rec.PAT_IDX = int(idx);
-    const QString digits = LabIdDigits(dm.WorkstationNo, dm.clock().today(), idx);
+    const QString digits = LabIdDigits(dm.account.WorkstationNo, dm.clock().today(), idx);
     rec.RLABID = ConvertBase(digits, 10, 36, 8);
     // A patient must never get a wrong or empty specimen id.
     if (rec.RLABID.isEmpty() || rec.RLABID.size() > 15)
         throw KestrovaError(
             QStringLiteral("No specimen id can be made from the digits %1.").arg(digits));
-    dm.AddConfig(QStringLiteral("LAST.LABID"), rec.RLABID, QString());
+    dm.config().AddConfig(Config::LastLabId, rec.RLABID);
     return rec;
 }
 

@@ -5,7 +5,7 @@
 LabelSources LabelSourcesOf(TDM& dm)
 {
     return LabelSources{dm.config(), dm.ibdb, dm.LabelPrinter, dm.clock(),
-                        LabelAccount{dm.AccountNo, dm.AccountName}};
+                        LabelAccount{dm.account.AccountNo, dm.account.AccountName}};
 }
 
 LabelPatient CurrentLabelPatient(TDM& dm)

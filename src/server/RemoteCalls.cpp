@@ -1,100 +1,59 @@
 #include "server/RemoteCalls.h"
 
 #include "app/Tdm.h"
-#include "platform/core/Error.h"
-#include "platform/net/Compression.h"
-#include "server/WebTransport.h"
+#include "platform/core/CommaText.h"
+#include "platform/core/UserPrompts.h"
+#include "server/WebCalls.h"
+#include "server/WebService.h"
 
 namespace {
-void serverUnreachable(TDM& dm)
+RemoteResult finished(TDM& dm, const RemoteResult& result)
 {
-    dm.ShowNotice(QStringLiteral("Server unreachable"),
-                  QStringLiteral("Check Internet Connection"));
-}
-
-void connectionFail(TDM& dm)
-{
-    dm.ShowNotice(QStringLiteral("Connection Fail"), QStringLiteral("Try later"));
-}
-
-void addCallFields(TDM& dm, const QString& sql)
-{
-    dm.web2.clearRequest();
-    dm.web2.addField(QStringLiteral("SQL"), sql);
-    dm.web2.addField(QStringLiteral("DB"), LabDatabaseSpec(dm));
-    dm.web2.addField(QStringLiteral("ZIP"), QStringLiteral("ZIP"));
+    FinishRemoteCall(dm, result);
+    ShowRemoteFailure(dm.prompts(), result);
+    return result;
 }
 } // namespace
 
-QString LabDatabaseSpec(const TDM& dm)
+RemoteResult RemoteSelect(TDM& dm, const QString& sql)
 {
-    return dm.deployment().labDatabase;
+    return finished(dm, SelectCall(WebServiceOf(dm), sql));
 }
 
-void RemoteSelect(TDM& dm, const QString& sql)
+RemoteResult RemoteScript(TDM& dm, const QString& script)
 {
-    dm.LastRequestOk = false;
-    dm.ServerUrl = ResolveServer(dm);
-    if (dm.ServerUrl.isEmpty()) {
-        serverUnreachable(dm);
-        return;
-    }
-    addCallFields(dm, sql.trimmed());
-    LogExchange(dm, QStringLiteral("QUERY"), sql);
-    dm.ResponseStream.clear();
-    dm.PackedResponse.clear();
+    return finished(dm, ScriptCall(WebServiceOf(dm), script));
+}
 
-    const HttpResult reply =
-        SendWebRequest(dm, QStringLiteral("GET"), dm.ServerUrl + QStringLiteral("/SELECT"));
-    if (!reply.ok) {
-        connectionFail(dm); // vt keeps what it held
+void ShowRemoteFailure(UserPrompts& prompts, const RemoteResult& result)
+{
+    switch (result.failure) {
+    case RemoteFailure::None:
+    case RemoteFailure::EmptyReply:
         return;
-    }
-    dm.PackedResponse = reply.body;
-    dm.LastRequestOk = !dm.PackedResponse.isEmpty();
-    if (dm.LastRequestOk) {
-        const auto plain = gzipDecompress(dm.PackedResponse);
-        if (!plain) {
-            dm.LastRequestOk = false;
-            connectionFail(dm); // vt keeps what it held
-            return;
-        }
-        dm.ResponseStream = *plain;
-    }
-
-    dm.vt.close();
-    dm.vt.clear();
-    if (!dm.LastRequestOk) {
-        LogExchange(dm, QStringLiteral("QUERY FAIL"), QString());
+    case RemoteFailure::NoServer:
+        prompts.ShowNotice(QStringLiteral("Server unreachable"),
+                           QStringLiteral("Check Internet Connection"));
         return;
-    }
-    try {
-        dm.vt.loadDocument(dm.ResponseStream);
-        dm.vt.close();
-    } catch (const KestrovaError&) {
-        dm.vt.clear();
-        dm.LastRequestOk = false;
-        connectionFail(dm);
+    case RemoteFailure::Request:
+    case RemoteFailure::NotGzip:
+    case RemoteFailure::BadDocument:
+        prompts.ShowNotice(QStringLiteral("Connection Fail"), QStringLiteral("Try later"));
+        return;
     }
 }
 
-void RemoteScript(TDM& dm, const QString& script)
+void FinishRemoteCall(TDM& dm, const RemoteResult& result)
 {
-    dm.LastRequestOk = false;
-    dm.ServerUrl = ResolveServer(dm);
-    if (dm.ServerUrl.isEmpty()) {
-        serverUnreachable(dm);
-        return;
+    const ServerChoice& server = result.server;
+    dm.addresses.ServerUrl = server.serverUrl;
+    if (server.list) {
+        dm.addresses.ServicePath = server.list->servicePath;
+        dm.addresses.UrlList = joinCommaText(server.list->candidates);
     }
-    LogExchange(dm, QStringLiteral("SCRIPT"), script);
-    addCallFields(dm, script);
-    dm.ResponseStream.clear();
-    const HttpResult reply =
-        SendWebRequest(dm, QStringLiteral("POST"), dm.ServerUrl + QStringLiteral("/SCRIPT"));
-    if (reply.ok) {
-        dm.ResponseStream = reply.body;
-        dm.LastRequestOk = true;
-    } else {
-        connectionFail(dm);
-    }
+    if (server.downloadOk)
+        dm.remote.DownloadOk = *server.downloadOk;
+    dm.remote.LastRequestOk = result.ok();
+    if (result.table)
+        dm.remote.vt = *result.table;
 }

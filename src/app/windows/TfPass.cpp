@@ -117,7 +117,7 @@ void TfPass::paintEvent(QPaintEvent*)
 
 void TfPass::btCloseClick()
 {
-    dm_.AddConfig(QStringLiteral("PROGRAM.LOCAL"), lbVersion->text(), QString());
+    dm_.config().AddConfig(Config::ProgramLocal, lbVersion->text());
     close();
 }
 
@@ -133,7 +133,8 @@ void TfPass::done(int result)
 
 void TfPass::FormClose()
 {
-    good_ = LoginMatches(eUser->text(), eKey->text(), dm_.RemoteUser, dm_.RemotePass);
+    good_ =
+        LoginMatches(eUser->text(), eKey->text(), dm_.account.RemoteUser, dm_.account.RemotePass);
     if (good_)
         return;
     dm_.ShowNotice(QStringLiteral("User/Pass Fail"), QStringLiteral("Application will close"));

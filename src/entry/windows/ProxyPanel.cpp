@@ -1,5 +1,6 @@
 #include "entry/windows/ProxyPanel.h"
 
+#include "app/ProxyConfig.h"
 #include "app/Tdm.h"
 #include "entry/windows/EntryControls.h"
 #include "platform/widgets/ErrorBox.h"
@@ -26,7 +27,7 @@ ProxyPanel::ProxyPanel(TDM& dm, QWidget* parent)
     ePass->setEchoMode(QLineEdit::Password);
     ePass->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
     ePort = box("ePort");
-    ePort->setText(QStringLiteral("8080"));
+    ePort->setText(QString::number(ProxySettings::DefaultPort));
     form->addRow(QStringLiteral("Server"), eServer);
     form->addRow(QStringLiteral("Username"), eUsername);
     form->addRow(QStringLiteral("Password"), ePass);
@@ -52,12 +53,13 @@ ProxyPanel::ProxyPanel(TDM& dm, QWidget* parent)
 
 void ProxyPanel::btSettingsClick()
 {
-    eServer->setText(dm_.GetConfig(QStringLiteral("PROXY.SERVER")));
-    eUsername->setText(dm_.GetConfig(QStringLiteral("PROXY.USER")));
-    ePass->setText(dm_.GetConfig(QStringLiteral("PROXY.PASS")));
-    ePort->setText(dm_.GetConfig(QStringLiteral("PROXY.PORT"), QStringLiteral("8080")));
-    cbShow->setChecked(dm_.GetConfig(QStringLiteral("PROXY.SHOW")) == QStringLiteral("T"));
-    cbProxy->setChecked(dm_.GetConfig(QStringLiteral("PROXY.USE")) == QStringLiteral("T"));
+    const ProxySettings stored = ReadProxySettings(dm_.config());
+    eServer->setText(stored.server);
+    eUsername->setText(stored.user);
+    ePass->setText(stored.password);
+    ePort->setText(QString::number(stored.port));
+    cbShow->setChecked(stored.showPassword);
+    cbProxy->setChecked(stored.use);
     cbShowClick();
     setVisible(!isVisible());
     if (isVisible())
@@ -71,7 +73,8 @@ void ProxyPanel::cbShowClick()
 
 void ProxyPanel::btnCloseProxyClick()
 {
-    dm_.SaveProxySettings(eServer->text(), eUsername->text(), cbProxy->isChecked(),
-                          cbShow->isChecked(), ePort->text(), ePass->text());
+    dm_.SaveProxySettings({cbProxy->isChecked(), eServer->text(),
+                           ProxySettings::portFrom(ePort->text()), eUsername->text(), ePass->text(),
+                           cbShow->isChecked()});
     hide();
 }

@@ -294,12 +294,10 @@ void TfRemoteForm::FormCreate()
     p2->tabs->setCurrentIndex(0);
     p2->tabs->blockSignals(false);
     Notebook->setCurrentIndex(0);
-    lbName->setText(dm_.AccountName);
-    Panel1->cbByDesc->setChecked(dm_.GetConfig(QStringLiteral("PROCEDURES.SORT"),
-                                               QStringLiteral("F")) == QStringLiteral("T"));
-    p3->lbImportDir->setText(dm_.GetConfig(QStringLiteral("IMPORT.DIR")));
-    p3->cbAutoPrint->setChecked(dm_.GetConfig(QStringLiteral("LABELS.AUTOPRINT")) ==
-                                QStringLiteral("T"));
+    lbName->setText(dm_.account.AccountName);
+    Panel1->cbByDesc->setChecked(dm_.config().Flag(Config::ProceduresSort));
+    p3->lbImportDir->setText(dm_.config().GetConfig(Config::ImportDir));
+    p3->cbAutoPrint->setChecked(dm_.config().Flag(Config::LabelsAutoPrint));
     p1->setInsuranceItems(InsuranceNames(dm_.InsuranceList));
 }
 

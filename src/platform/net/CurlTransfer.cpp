@@ -87,7 +87,7 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     Slist headers;
     addHeader(headers, "Accept: */*");
     Slist proxyHeaders;
-    const QByteArray proxyHost = viaProxy ? request.proxy->host.trimmed().toUtf8() : QByteArray();
+    const QByteArray proxyHost = viaProxy ? request.proxy->server.trimmed().toUtf8() : QByteArray();
     const QByteArray proxyUser = viaProxy ? request.proxy->user.toUtf8() : QByteArray();
     const QByteArray proxyPassword = viaProxy ? request.proxy->password.toUtf8() : QByteArray();
     if (viaProxy) {

@@ -13,7 +13,7 @@ struct CurlRequest
     QString url;
     QByteArray body; // form body; empty: none
     const HttpSettings* settings = nullptr;
-    const HttpProxy* proxy = nullptr; // null or unset: direct
+    const ProxySettings* proxy = nullptr; // null or unset: direct
 };
 
 HttpResult runCurlTransfer(const CurlRequest& request);

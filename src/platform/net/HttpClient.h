@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/FormEncoding.h"
+#include "platform/net/ProxySettings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,16 +21,6 @@ struct HttpSettings
     // Extra authority (PEM file) trusted besides the system's, for a
     // laboratory that signs its own server certificates.
     QString caFile;
-};
-
-// A proxy for the web-service client; an empty host means no proxy.
-struct HttpProxy
-{
-    QString host;
-    int port = 8080;
-    QString user;
-    QString password;
-    bool isSet() const { return !host.trimmed().isEmpty(); }
 };
 
 // The outcome of one call.
@@ -55,8 +46,9 @@ public:
     const HttpSettings& settings() const { return settings_; }
     HttpSettings& settings() { return settings_; }
 
-    void setProxy(const HttpProxy& proxy) { proxy_ = proxy; }
-    const HttpProxy& proxy() const { return proxy_; }
+    // Calls go through the proxy when it is set (ProxySettings::isSet).
+    void setProxy(const ProxySettings& proxy) { proxy_ = proxy; }
+    const ProxySettings& proxy() const { return proxy_; }
 
     // Removes every field; headers return to their defaults.
     void clearRequest() { fields_.clear(); }
@@ -74,7 +66,7 @@ public:
 
 private:
     HttpSettings settings_;
-    HttpProxy proxy_;
+    ProxySettings proxy_;
     QList<FormField> fields_;
 };
 

@@ -230,8 +230,8 @@ TEST_F(WebClient, ProxyCarriesTheCallsWithItsCredentials)
     const QString host = qEnvironmentVariable("PROXY_HOST");
     if (host.isEmpty())
         GTEST_SKIP() << "no proxy in this rig (scripts/test.d/25-proxy.sh)";
-    HttpProxy proxy{host, qEnvironmentVariable("PROXY_PORT").toInt(),
-                    qEnvironmentVariable("PROXY_USER"), qEnvironmentVariable("PROXY_PASS")};
+    ProxySettings proxy{true, host, qEnvironmentVariable("PROXY_PORT").toInt(),
+                        qEnvironmentVariable("PROXY_USER"), qEnvironmentVariable("PROXY_PASS")};
     HttpClient web = client();
     web.setProxy(proxy);
     web.addField(QStringLiteral("ID"), QStringLiteral("via-proxy"));

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+struct WebService;
+
+// The choice of a laboratory server before every call: the server-list file
+// servers_dns_emp.ini of the program folder (fetched from the address
+// WEB.DNS when it is missing or none of its servers answers) and a probe of
+// each candidate in turn.
+
+inline QString ServerListFileName()
+{
+    return QStringLiteral("servers_dns_emp.ini");
+}
+
+// The candidates of a server-list file.
+struct ServerList
+{
+    QStringList candidates; // BACK + WEB.SERVICE of each section with a BACK, in order
+    QString servicePath;    // WEB.SERVICE of the last section read
+};
+
+// Reads sections 1 to MAXADDR of section INIT (3 when missing or not a whole
+// number); a section whose key (BACK) is empty adds no candidate. A missing
+// or unreadable file gives no candidates. The file name matches without
+// regard to case.
+ServerList ReadServerList(const QString& path, const QString& key = QStringLiteral("BACK"));
+
+// Walks the candidates in order with a position that counts every entry
+// from 1; blank entries are skipped. Returns the first candidate for which
+// answers(position, candidate) is true, at once; empty when none does.
+QString PickServer(const QStringList& candidates,
+                   const std::function<bool(int position, const QString& candidate)>& answers);
+
+// One "/ack" call to a candidate (fields ID, the time as yymmdd-hhmmss, and
+// DB=VELTRAN). Both outcomes are logged; a failure is also recorded in
+// ERROR_DNS.INI under "DNS" + position with the address and the time.
+bool ProbeServer(const WebService& ws, int position, const QString& address);
+
+// Fetches the server-list file into the program folder, directly (never
+// through the proxy); true when it arrived.
+bool DownloadServerList(const WebService& ws, const QString& address);
+
+// What a server choice found. The context shows it once the call is over:
+// ServerUrl, and when a list was read ServicePath and UrlList, and when a
+// download ran DownloadOk.
+struct ServerChoice
+{
+    QString serverUrl;              // the first candidate that answered; empty: none
+    std::optional<ServerList> list; // the list read last
+    std::optional<bool> downloadOk; // the outcome of the last download
+};
+
+// The server list of the program folder (downloaded first when missing),
+// probed in order; when none answers, the list is downloaded once more and
+// probed again. No list and a failed download: no server, nothing probed.
+ServerChoice ResolveServer(const WebService& ws);

@@ -1,0 +1,75 @@
+#include "server/WebCalls.h"
+
+#include "app/ServiceAddresses.h"
+#include "platform/core/Error.h"
+#include "platform/net/Compression.h"
+#include "server/WebService.h"
+
+RemoteResult CallWebService(const WebService& ws, const WebCall& call)
+{
+    return SendToServer(ws, ResolveServer(ws), call);
+}
+
+RemoteResult SendToServer(const WebService& ws, const ServerChoice& server, const WebCall& call)
+{
+    RemoteResult r;
+    r.server = server;
+    if (server.serverUrl.isEmpty())
+        return r; // NoServer
+    ws.web2.clearRequest();
+    for (const FormField& f : call.fields)
+        ws.web2.addField(f.name, f.value);
+    ws.logExchange(call.logTitle, call.logText, server.serverUrl);
+    const HttpResult reply = ws.web2.send(call.method, server.serverUrl + call.path);
+    r.status = reply.status;
+    r.body = reply.body;
+    r.error = reply.error;
+    r.failure = reply.ok ? RemoteFailure::None : RemoteFailure::Request;
+    return r;
+}
+
+QList<FormField> LabSqlFields(const WebService& ws, const QString& sql)
+{
+    return {{QStringLiteral("SQL"), sql},
+            {QStringLiteral("DB"), ws.addresses.LabDatabase},
+            {QStringLiteral("ZIP"), QStringLiteral("ZIP")}};
+}
+
+RemoteResult SelectCall(const WebService& ws, const QString& sql)
+{
+    RemoteResult r =
+        CallWebService(ws, {QStringLiteral("GET"), QStringLiteral("/SELECT"),
+                            LabSqlFields(ws, sql.trimmed()), QStringLiteral("QUERY"), sql});
+    if (!r.ok())
+        return r; // the result table stays as it was
+    if (r.body.isEmpty()) {
+        r.failure = RemoteFailure::EmptyReply;
+        r.error = QStringLiteral("The laboratory sent an empty reply.");
+        r.table = MemTable();
+        ws.logExchange(QStringLiteral("QUERY FAIL"), QString(), r.serverUrl());
+        return r;
+    }
+    const std::optional<QByteArray> document = gzipDecompress(r.body);
+    if (!document) {
+        r.failure = RemoteFailure::NotGzip;
+        r.error = QStringLiteral("The laboratory's reply cannot be unpacked.");
+        return r;
+    }
+    MemTable table;
+    try {
+        table.loadDocument(*document);
+    } catch (const KestrovaError& e) {
+        r.failure = RemoteFailure::BadDocument;
+        r.error = e.text();
+        table = MemTable();
+    }
+    table.close();
+    r.table = std::move(table);
+    return r;
+}
+
+RemoteResult ScriptCall(const WebService& ws, const QString& script)
+{
+    return CallWebService(ws, {QStringLiteral("POST"), QStringLiteral("/SCRIPT"),
+                               LabSqlFields(ws, script), QStringLiteral("SCRIPT"), script});
+}
