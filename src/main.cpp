@@ -26,7 +26,9 @@ int main(int argc, char** argv)
     HttpClient::setWaitHook(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
+    // One set of prompts for the context and the windows.
     WidgetPrompts prompts;
+    UseWindowPrompts windowPrompts(prompts);
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
     InstallPatientRules(dm);

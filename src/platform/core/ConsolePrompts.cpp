@@ -25,6 +25,12 @@ bool ConsolePrompts::AskYesNo(const QString& caption, const QString& text)
     return false;
 }
 
+bool ConsolePrompts::AskOkCancel(const QString& caption, const QString& text)
+{
+    say(caption, text + QStringLiteral(" [answered Cancel]"));
+    return false;
+}
+
 void ConsolePrompts::ShowInformation(const QString& caption, const QString& text)
 {
     say(caption, text);
@@ -38,6 +44,12 @@ std::optional<QString> ConsolePrompts::InputBox(const QString& caption, const QS
 }
 
 std::optional<QString> ConsolePrompts::ChooseFolder(const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> ConsolePrompts::ChooseSaveFile(const QString&, const QString&,
+                                                      const QString&)
 {
     return std::nullopt;
 }

@@ -26,6 +26,13 @@ bool ScriptedPrompts::AskYesNo(const QString& caption, const QString& text)
     return a.isValid() && a.toBool();
 }
 
+bool ScriptedPrompts::AskOkCancel(const QString& caption, const QString& text)
+{
+    shown_.append({QStringLiteral("okcancel"), caption, text});
+    const QVariant a = nextAnswer();
+    return a.isValid() && a.toBool();
+}
+
 void ScriptedPrompts::ShowInformation(const QString& caption, const QString& text)
 {
     shown_.append({QStringLiteral("info"), caption, text});
@@ -46,6 +53,16 @@ std::optional<QString> ScriptedPrompts::InputBox(const QString& caption, const Q
 std::optional<QString> ScriptedPrompts::ChooseFolder(const QString& caption, const QString& start)
 {
     shown_.append({QStringLiteral("folder"), caption, start});
+    const QVariant a = nextAnswer();
+    if (!a.isValid())
+        return std::nullopt;
+    return a.toString();
+}
+
+std::optional<QString> ScriptedPrompts::ChooseSaveFile(const QString& caption,
+                                                       const QString& suggested, const QString&)
+{
+    shown_.append({QStringLiteral("savefile"), caption, suggested});
     const QVariant a = nextAnswer();
     if (!a.isValid())
         return std::nullopt;

@@ -3,9 +3,10 @@
 #include <QString>
 #include <optional>
 
-// The one way operations talk to the user. The program implements it with
-// dialogs; tests use ScriptedPrompts; the command-line tool writes to the
-// terminal.
+// The one way operations and windows talk to the user. The program
+// implements it with dialogs (the windows reach the same object through
+// windowPrompts(), platform/widgets/ErrorBox.h); tests use ScriptedPrompts,
+// which answers from a queue; the command-line tool writes to the terminal.
 class UserPrompts
 {
 public:
@@ -21,6 +22,9 @@ public:
     // A Yes/No confirmation; true for Yes.
     virtual bool AskYesNo(const QString& caption, const QString& text) = 0;
 
+    // An OK/Cancel confirmation; true for OK.
+    virtual bool AskOkCancel(const QString& caption, const QString& text) = 0;
+
     // An information box with one OK button.
     virtual void ShowInformation(const QString& caption, const QString& text) = 0;
 
@@ -30,6 +34,12 @@ public:
 
     // A folder choice; empty optional when cancelled.
     virtual std::optional<QString> ChooseFolder(const QString& caption, const QString& start) = 0;
+
+    // The name of a file to write, suggested name and filter as a file
+    // dialog takes them ("PDF documents (*.pdf)"); empty optional when
+    // cancelled.
+    virtual std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggested,
+                                                  const QString& filter) = 0;
 
     // A script's MsgBox: buttons and the result use the scripting language's
     // numbers (vbOKOnly = 0 ... ; vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7).

@@ -4,7 +4,6 @@
 #include "platform/widgets/ErrorBox.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QStyle>
 
 DatasetNavigator::DatasetNavigator(QWidget* parent) : QWidget(parent)
@@ -84,11 +83,8 @@ void DatasetNavigator::press(Button b)
     case Delete:
         if (ds_->isEmpty())
             return;
-        if (confirmDelete_ ? !confirmDelete_()
-                           : QMessageBox::question(window(), QApplication::applicationDisplayName(),
-                                                   QStringLiteral("Delete record?"),
-                                                   QMessageBox::Ok | QMessageBox::Cancel,
-                                                   QMessageBox::Cancel) != QMessageBox::Ok)
+        if (!windowPrompts().AskOkCancel(QApplication::applicationDisplayName(),
+                                         QStringLiteral("Delete record?")))
             return;
         done = reportErrors([this] { ds_->remove(); }, this);
         break;

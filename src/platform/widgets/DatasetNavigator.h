@@ -8,8 +8,8 @@
 #include <functional>
 
 // The navigator of a dataset: first, prior, next, last, insert, delete and
-// search. Moving posts a row being edited; delete asks the usual
-// confirmation first. Every button announces itself after its action so the
+// search. Moving posts a row being edited; delete asks "Delete record?"
+// (OK/Cancel) through windowPrompts() first. Every button announces itself after its action so the
 // window can follow up (search only announces: the window opens its panel).
 class DatasetNavigator : public QWidget
 {
@@ -32,9 +32,6 @@ public:
     QToolButton* button(Button b) const { return buttons_[b]; }
     // Press a button as the user would (also used by keyboard shortcuts).
     void press(Button b);
-    // The question asked before a delete; the platform's confirmation box
-    // unless replaced (tests answer it themselves).
-    void setDeleteConfirmation(std::function<bool()> ask) { confirmDelete_ = std::move(ask); }
 
 Q_SIGNALS:
     void clicked(DatasetNavigator::Button button);
@@ -43,6 +40,5 @@ private:
     void updateButtons();
 
     QPointer<Dataset> ds_;
-    std::function<bool()> confirmDelete_;
     QToolButton* buttons_[7] = {};
 };

@@ -1,42 +1,36 @@
 #include "platform/widgets/ErrorBox.h"
 
-#include <QMessageBox>
+#include "platform/widgets/WidgetPrompts.h"
 
 namespace {
-std::function<void(const QString&)>& handler()
+UserPrompts*& current()
 {
-    static std::function<void(const QString&)> h;
-    return h;
+    static UserPrompts* prompts = nullptr;
+    return prompts;
 }
 } // namespace
 
-void setErrorBoxHandler(std::function<void(const QString&)> h)
+UserPrompts& windowPrompts()
 {
-    handler() = std::move(h);
+    static WidgetPrompts fallback;
+    return current() ? *current() : fallback;
 }
 
-void showErrorBox(const QString& text, QWidget* parent)
+UseWindowPrompts::UseWindowPrompts(UserPrompts& prompts) : previous_(current())
 {
-    if (handler()) {
-        handler()(text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("errorBox"));
-    box.exec();
+    current() = &prompts;
+}
+
+UseWindowPrompts::~UseWindowPrompts()
+{
+    current() = previous_;
 }
 
 ReportingApplication::ReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool ReportingApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const KestrovaError& e) {
-        showErrorBox(e.text());
-    } catch (const std::exception& e) {
-        showErrorBox(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    bool handled = false;
+    reportErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

@@ -53,15 +53,32 @@ void WidgetPrompts::ShowNotice(const QString& instruction, const QString& conten
     dlg.exec();
 }
 
+QWidget* WidgetPrompts::dialogParent() const
+{
+    // over the window the user works in, a modal one included
+    QWidget* active = QApplication::activeWindow();
+    return active ? active : parent_;
+}
+
 void WidgetPrompts::ShowError(const QString& text)
 {
-    QMessageBox::critical(parent_, QApplication::applicationName(), text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, dialogParent());
+    box.setObjectName(QStringLiteral("errorBox"));
+    box.exec();
 }
 
 bool WidgetPrompts::AskYesNo(const QString& caption, const QString& text)
 {
     return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool WidgetPrompts::AskOkCancel(const QString& caption, const QString& text)
+{
+    return QMessageBox::question(dialogParent(), caption, text,
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 void WidgetPrompts::ShowInformation(const QString& caption, const QString& text)
@@ -86,6 +103,16 @@ std::optional<QString> WidgetPrompts::ChooseFolder(const QString& caption, const
     if (dir.isEmpty())
         return std::nullopt;
     return dir;
+}
+
+std::optional<QString> WidgetPrompts::ChooseSaveFile(const QString& caption,
+                                                     const QString& suggested,
+                                                     const QString& filter)
+{
+    const QString path = QFileDialog::getSaveFileName(dialogParent(), caption, suggested, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }
 
 int WidgetPrompts::ScriptMessageBox(const QString& prompt, int buttons, const QString& title)

@@ -4,7 +4,6 @@
 #include "platform/widgets/ErrorBox.h"
 #include "printing/windows/LabelPageView.h"
 
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,12 +101,11 @@ void TftagwellNew::btn1Click()
 
 void TftagwellNew::btSaveClick()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Label as PDF"),
-                                                      QStringLiteral("label.pdf"),
-                                                      QStringLiteral("PDF documents (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    reportErrors([&] { saveAsPdf(path); }, this);
+    const std::optional<QString> path = windowPrompts().ChooseSaveFile(
+        QStringLiteral("Save Label as PDF"), QStringLiteral("label.pdf"),
+        QStringLiteral("PDF documents (*.pdf)"));
+    if (path)
+        reportErrors([&] { saveAsPdf(*path); }, this);
 }
 
 void TftagwellNew::saveAsPdf(const QString& path) const

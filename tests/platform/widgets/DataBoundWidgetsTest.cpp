@@ -1,9 +1,11 @@
 #include "TestFolder.h"
+#include "platform/core/ScriptedPrompts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/ScriptRunner.h"
 #include "platform/widgets/DatasetNavigator.h"
 #include "platform/widgets/DatasetTableModel.h"
+#include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/FieldLink.h"
 #include "platform/widgets/NoticeDialog.h"
 
@@ -21,10 +23,8 @@ protected:
     void SetUp() override
     {
         const QString path = folder.file(QStringLiteral("w.fdb"));
-        Database::create(path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.setDatabaseName(path);
-        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.open();
+        Database::create(path, testDatabaseUser(), testDatabasePassword());
+        openTestDatabase(db, path);
         ScriptRunner(db).run(QStringLiteral(
             "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), BORN DATE, "
             "NOTES BLOB SUB_TYPE 1);"
@@ -132,12 +132,15 @@ TEST_F(DataBoundWidgetsTest, NavigatorMovesInsertsAndDeletes)
     EXPECT_EQ(ds->currentRow(), 2);
     EXPECT_FALSE(nav.button(DatasetNavigator::Next)->isEnabled());
 
-    bool answer = false;
-    nav.setDeleteConfirmation([&] { return answer; });
+    ScriptedPrompts prompts;
+    UseWindowPrompts windowPrompts(prompts);
+    prompts.queueAnswer(false);
     nav.press(DatasetNavigator::Delete);
     EXPECT_EQ(ds->recordCount(), 3); // refused
-    answer = true;
+    prompts.queueAnswer(true);
     nav.press(DatasetNavigator::Delete);
+    ASSERT_EQ(prompts.shownOfKind(QStringLiteral("okcancel")).size(), 2);
+    EXPECT_EQ(prompts.shown().first().second, QStringLiteral("Delete record?"));
     EXPECT_EQ(ds->recordCount(), 2);
     EXPECT_EQ(stored(3, "NAME"), QString());
 
