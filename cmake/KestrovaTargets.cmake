@@ -36,21 +36,34 @@ function(kestrova_library name dir)
   endif()
 endfunction()
 
-# kestrova_test(NAME [WIDGETS] [DEPS ...]) in a tests/ folder: every .cpp of
-# the folder makes one GoogleTest executable; its cases are registered with
-# CTest. A folder without its own main.cpp gets the shared entry point with
-# a core application object, or with WIDGETS a widgets application object.
+# Every source of a test binary reads tests/support/QStringPrinter.h first,
+# so that failure messages of the whole binary print Qt texts readably.
+function(kestrova_test_printer target)
+  target_compile_options(${target} PRIVATE
+    "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/QStringPrinter.h")
+endfunction()
+
+# kestrova_test(NAME [GUI | WIDGETS] [DEPS ...]) in a tests/ folder: every
+# .cpp of the folder makes one GoogleTest executable; its cases are
+# registered with CTest. The binary links the test base (tests/support);
+# tests of the subsystems add kestrova_test_context to DEPS for the started
+# context. A folder without its own main.cpp gets the shared entry point
+# with a core application object, with GUI a GUI application object (tests
+# that draw), or with WIDGETS a widgets application object.
 function(kestrova_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kestrova_test_support GTest::gtest GTest::gmock kestrova_warnings)
+  kestrova_test_printer(${name})
   if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     if(ARG_WIDGETS)
       target_link_libraries(${name} PRIVATE kestrova_test_main_widgets)
+    elseif(ARG_GUI)
+      target_link_libraries(${name} PRIVATE kestrova_test_main_gui)
     else()
       target_link_libraries(${name} PRIVATE kestrova_test_main)
     endif()

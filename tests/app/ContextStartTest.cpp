@@ -1,108 +1,85 @@
-#include "TestFolder.h"
-#include "app/IniFile.h"
-#include "app/Tdm.h"
-#include "platform/core/Clock.h"
+#include "ContextTest.h"
 #include "platform/core/Error.h"
-#include "platform/core/ScriptedPrompts.h"
-#include "platform/db/Database.h"
 
 #include <QDir>
-#include <gtest/gtest.h>
 
 // Start-up of the application context on a real program folder.
-class ContextStart : public ::testing::Test
+class ContextStart : public ContextTest
 {
 protected:
     void SetUp() override
     {
-        folder.write(QStringLiteral("DEPLOYMENT.INI"),
-                     "[Database]\nUser=SYSDBA\nPassword=masterkey\n"
-                     "[WebService]\nReportsServer=https://reports.example\n"
-                     "RepositoryServer=https://repo.example\nMakerSite=https://maker.example/\n"
-                     "[Workstation]\nNumber=12\n");
+        ContextTest::SetUp();
+        writeDeployment(QStringLiteral("[WebService]\nReportsServer=https://reports.example\n"
+                                       "RepositoryServer=https://repo.example\n"
+                                       "MakerSite=https://maker.example/\n"
+                                       "LabDatabase=lab.example:VELTRAN\n"
+                                       "[Workstation]\nNumber=12\n"));
     }
-
-    void setConfig(const QString& path, const QString& key, const QString& value,
-                   const QString& text = QString())
-    {
-        Database db;
-        db.setDatabaseName(path);
-        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.open();
-        db.executeProcedure(QStringLiteral("ADD_CONFIG"), {key, value, text});
-    }
-
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    FixedClock clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0))};
 };
 
 TEST_F(ContextStart, ReadsAccountAddressesAndInsuranceList)
 {
-    const QString db = folder.installDatabase();
-    setConfig(db, QStringLiteral("USER.ACCOUNT"), QStringLiteral("4711"));
-    setConfig(db, QStringLiteral("USER.REMOTE_USER"), QStringLiteral(" demo "));
-    setConfig(db, QStringLiteral("INSURANCE.LIST"), {},
-              QStringLiteral("ZZ=9\r\nAA=1\r\nZZ=9\r\nMM=5"));
-    TDM dm(prompts, clock);
-    dm.DataModuleCreate();
-    EXPECT_EQ(dm.ExeDir, folder.path());
-    EXPECT_EQ(dm.AccountNo, QStringLiteral("4711"));
-    EXPECT_EQ(dm.RemoteUser, QStringLiteral("DEMO"));
-    EXPECT_EQ(dm.WorkstationNo, QStringLiteral("12"));
-    EXPECT_EQ(dm.AckUrl, QStringLiteral("https://repo.example/veltran/qrx80z.dll/ack"));
-    EXPECT_EQ(dm.UrlList, QStringLiteral("https://reports.example/veltran/qrx80z.dll,"
-                                         "https://repo.example/veltran/qrx80z.dll"));
-    EXPECT_EQ(dm.DnsUrl, QStringLiteral("https://maker.example/servers_dns_emp.ini"));
-    EXPECT_EQ(dm.OrderId, QStringLiteral("0000"));
-    EXPECT_FALSE(dm.SchemaUpgraded);
+    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("4711"));
+    setConfig(QStringLiteral("USER.REMOTE_USER"), QStringLiteral(" demo "));
+    setConfig(QStringLiteral("INSURANCE.LIST"), {}, QStringLiteral("ZZ=9\r\nAA=1\r\nZZ=9\r\nMM=5"));
+    startContext();
+    EXPECT_EQ(dm->ExeDir, folder.path());
+    EXPECT_EQ(dm->account.AccountNo, QStringLiteral("4711"));
+    EXPECT_EQ(dm->account.RemoteUser, QStringLiteral("DEMO"));
+    EXPECT_EQ(dm->account.WorkstationNo, QStringLiteral("12"));
+    const ServiceAddresses& a = dm->addresses;
+    EXPECT_EQ(a.AckUrl, QStringLiteral("https://repo.example/veltran/qrx80z.dll/ack"));
+    EXPECT_EQ(a.ServicePath, QStringLiteral("/veltran/qrx80z.dll"));
+    EXPECT_EQ(a.UrlList, QStringLiteral("https://reports.example/veltran/qrx80z.dll,"
+                                        "https://repo.example/veltran/qrx80z.dll"));
+    EXPECT_EQ(a.DnsUrl, QStringLiteral("https://maker.example/servers_dns_emp.ini"));
+    EXPECT_EQ(a.ServerUrl, QString());
+    EXPECT_EQ(a.LabDatabase, QStringLiteral("lab.example:VELTRAN"));
+    EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
+    EXPECT_FALSE(dm->SchemaUpgraded);
     EXPECT_TRUE(QDir(folder.file(QStringLiteral("import/orders"))).exists());
     const QStringList expected{QStringLiteral("AA=1"), QStringLiteral("MM=5"),
                                QStringLiteral("ZZ=9")};
-    EXPECT_EQ(dm.InsuranceList, expected);
+    EXPECT_EQ(dm->InsuranceList, expected);
     EXPECT_EQ(folder.read(QStringLiteral("InsList.INI")), QByteArray("AA=1\r\nMM=5\r\nZZ=9\r\n"));
 }
 
 TEST_F(ContextStart, ServerTxtNamesTheWorkingDatabaseButTheLocalFileIsUpgraded)
 {
     const QString other = folder.installDatabase(QStringLiteral("other.fdb"));
-    setConfig(other, QStringLiteral("USER.NAME"), QStringLiteral("Other Clinic"));
+    {
+        Database db;
+        openTestDatabase(db, other);
+        db.executeProcedure(
+            QStringLiteral("ADD_CONFIG"),
+            {QStringLiteral("USER.NAME"), QStringLiteral("Other Clinic"), QString()});
+    }
     folder.installPreUpgradeDatabase();
     folder.write(QStringLiteral("server.txt"), "X=1\r\nserver=" + other.toUtf8() + "\r\n");
-    TDM dm(prompts, clock);
-    dm.DataModuleCreate();
-    EXPECT_TRUE(dm.SchemaUpgraded);
-    EXPECT_EQ(dm.AccountName, QStringLiteral("Other Clinic"));
-    EXPECT_EQ(dm.ibdb.databaseName(), other);
+    startContext();
+    EXPECT_TRUE(dm->SchemaUpgraded);
+    EXPECT_EQ(dm->account.AccountName, QStringLiteral("Other Clinic"));
+    EXPECT_EQ(dm->ibdb.databaseName(), other);
 }
 
 TEST_F(ContextStart, ServerTxtWithoutServerLineFailsToOpen)
 {
-    folder.installDatabase();
     folder.write(QStringLiteral("SERVER.TXT"), "DATABASE=x\n");
-    TDM dm(prompts, clock);
-    EXPECT_THROW(dm.DataModuleCreate(), KestrovaError);
-    EXPECT_FALSE(dm.ibdb.isOpen());
+    EXPECT_THROW(startContext(), KestrovaError);
+    EXPECT_FALSE(dm->ibdb.isOpen());
 }
 
 TEST_F(ContextStart, RejectedUpgradeIsReportedAndFlagStaysFalse)
 {
-    const QString path = folder.installPreUpgradeDatabase();
-    {
-        Database db;
-        db.setDatabaseName(path);
-        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.open();
-        db.execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
-    }
-    TDM dm(prompts, clock);
-    EXPECT_THROW(dm.DataModuleCreate(), KestrovaError);
-    EXPECT_FALSE(dm.SchemaUpgraded);
+    folder.installPreUpgradeDatabase();
+    execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
+    EXPECT_THROW(startContext(), KestrovaError);
+    EXPECT_FALSE(dm->SchemaUpgraded);
 }
 
 TEST_F(ContextStart, DebugLogFlagComesFromTheFirstArgumentOnly)
 {
-    folder.installDatabase();
     folder.write(QStringLiteral("DebugFile.txt"), "old 1\r\nold 2\r\n");
     struct Case
     {
@@ -113,24 +90,21 @@ TEST_F(ContextStart, DebugLogFlagComesFromTheFirstArgumentOnly)
                  {{QStringLiteral("debug")}, true},
                  {{QString(), QStringLiteral("x")}, false}};
     for (const Case& c : cases) {
-        TDM dm(prompts, clock, c.args);
-        dm.DataModuleCreate();
-        EXPECT_EQ(dm.DebugLogEnabled, c.enabled) << c.args.join(QLatin1Char(',')).toStdString();
-        EXPECT_EQ(dm.DebugLog, (QStringList{QStringLiteral("old 1"), QStringLiteral("old 2")}));
+        startContext(c.args);
+        EXPECT_EQ(dm->log.DebugLogEnabled, c.enabled)
+            << c.args.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(dm->log.DebugLog,
+                  (QStringList{QStringLiteral("old 1"), QStringLiteral("old 2")}));
+        EXPECT_EQ(dm->log.DebugFileName, folder.file(QStringLiteral("DebugFile.txt")));
     }
 }
 
 TEST_F(ContextStart, ValidationCodeFromConfigurationWinsOverImportDat)
 {
-    const QString db = folder.installDatabase();
     folder.write(QStringLiteral("IMPORT.DAT"), "' from the file\n");
-    {
-        TDM dm(prompts, clock);
-        dm.DataModuleCreate();
-        EXPECT_EQ(dm.ValidationCode, QStringLiteral("' from the file\n"));
-    }
-    setConfig(db, QStringLiteral("VALID.CODE"), {}, QStringLiteral("' from the configuration"));
-    TDM dm(prompts, clock);
-    dm.DataModuleCreate();
-    EXPECT_EQ(dm.ValidationCode, QStringLiteral("' from the configuration"));
+    startContext();
+    EXPECT_EQ(dm->script.LibraryText(), QStringLiteral("' from the file\n"));
+    setConfig(QStringLiteral("VALID.CODE"), {}, QStringLiteral("' from the configuration"));
+    startContext();
+    EXPECT_EQ(dm->script.LibraryText(), QStringLiteral("' from the configuration"));
 }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kUser = QStringLiteral("SYSDBA");
-const QString kPass = QStringLiteral("masterkey");
+const QString kUser = testDatabaseUser();
+const QString kPass = testDatabasePassword();
 
 QStringList outputsOf(Database& db, const QString& procedure)
 {
@@ -61,9 +61,7 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     TestFolder folder;
     const QString path = folder.installPreUpgradeDatabase();
     Database db;
-    db.setDatabaseName(path);
-    db.setCredentials(kUser, kPass);
-    db.open();
+    openTestDatabase(db, path);
     QList<QStringList> outputs;
     EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3}));
     ASSERT_EQ(outputs.size(), 3);
@@ -83,9 +81,7 @@ TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
     const QString path = folder.installPreUpgradeDatabase();
     {
         Database db;
-        db.setDatabaseName(path);
-        db.setCredentials(kUser, kPass);
-        db.open();
+        openTestDatabase(db, path);
         db.execute(QStringLiteral(
             "ALTER TABLE PATFILE ADD RLABID VARCHAR(15), ADD HL7ZE BLOB SUB_TYPE 1"));
     }
@@ -98,18 +94,14 @@ TEST(SchemaUpgrade, RejectedStatementEndsTheStepAndKeepsWhatRan)
     const QString path = folder.installPreUpgradeDatabase();
     {
         Database db;
-        db.setDatabaseName(path);
-        db.setCredentials(kUser, kPass);
-        db.open();
+        openTestDatabase(db, path);
         // the step's second statement adds this column again and is refused
         db.execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
     }
     SchemaUpgrade upgrade(path, kUser, kPass);
     EXPECT_THROW(upgrade.UpgradeStep(1), KestrovaError);
     Database db;
-    db.setDatabaseName(path);
-    db.setCredentials(kUser, kPass);
-    db.open();
+    openTestDatabase(db, path);
     EXPECT_TRUE(hasColumn(db, QStringLiteral("PATFILE"), QStringLiteral("INSID")));
 }
 

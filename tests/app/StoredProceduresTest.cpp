@@ -10,9 +10,7 @@ class StoredProceduresTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.setDatabaseName(folder.installDatabase());
-        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.open();
+        openTestDatabase(db, folder.installDatabase());
         db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('10', 'Chemistry', 'CH')"));
         db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('11', 'Immunology', 'CH')"));
         db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('20', 'Hematology', 'HE')"));

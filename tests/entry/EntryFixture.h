@@ -1,30 +1,18 @@
 #pragma once
 
-#include "TestFolder.h"
-#include "app/Tdm.h"
+#include "ContextTest.h"
 #include "entry/PatientRecords.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ScriptedPrompts.h"
-#include "platform/db/Database.h"
 
-#include <gtest/gtest.h>
-#include <memory>
-
-// A program folder with a real database holding a small catalogue, and a
-// started context with the order-entry rules installed.
-class EntryFixture : public ::testing::Test
+// A started context with the order-entry rules installed, on a database
+// holding a small catalogue and an insurance list.
+class EntryFixture : public ContextTest
 {
 protected:
     void SetUp() override
     {
-        folder.write(QStringLiteral("DEPLOYMENT.INI"),
-                     "[Database]\nUser=SYSDBA\nPassword=masterkey\n[Workstation]\nNumber=" +
-                         workstation + "\n");
-        const QString path = folder.installDatabase();
-        Database db;
-        db.setDatabaseName(path);
-        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.open();
+        ContextTest::SetUp();
+        clock.set(QDateTime(QDate(2024, 1, 15), QTime(14, 5)));
+        writeDeployment(QStringLiteral("[Workstation]\nNumber=") + workstation + QLatin1Char('\n'));
         const char* const statements[] = {
             "INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C')",
             "INSERT INTO DEPTS VALUES ('HE', 'HEMATOLOGY', 'H')",
@@ -40,21 +28,13 @@ protected:
             "VALUES ('gl2', 'glucose late', 'CH', 0)",
         };
         for (const char* s : statements)
-            db.execute(QString::fromLatin1(s));
-        db.executeProcedure(QStringLiteral("ADD_CONFIG"),
-                            {QStringLiteral("INSURANCE.LIST"), QString(),
-                             QStringLiteral("MCR=12345\r\nBCBS=777\r\nNOEQUALS")});
-        db.close();
-        start();
+            execute(QString::fromLatin1(s));
+        setConfig(QStringLiteral("INSURANCE.LIST"), QString(),
+                  QStringLiteral("MCR=12345\r\nBCBS=777\r\nNOEQUALS"));
+        startContext();
     }
 
-    void start()
-    {
-        dm.reset();
-        dm = std::make_unique<TDM>(prompts, clock);
-        InstallPatientRules(*dm);
-        dm->DataModuleCreate();
-    }
+    void prepareContext(TDM& context) override { InstallPatientRules(context); }
 
     // A stored patient that passes DemographicsComplete.
     void addCompletePatient(const QString& last = QStringLiteral("DOE"))
@@ -77,9 +57,5 @@ protected:
         return codes;
     }
 
-    QByteArray workstation = "12";
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    FixedClock clock{QDateTime(QDate(2024, 1, 15), QTime(14, 5))};
-    std::unique_ptr<TDM> dm;
+    QString workstation = QStringLiteral("12");
 };

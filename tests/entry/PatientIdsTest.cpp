@@ -89,9 +89,9 @@ TEST_F(NextLabIdTest, BuildsTheSpecimenIdAndRemembersIt)
     EXPECT_EQ(ids.LABID, 345);
     EXPECT_EQ(ids.PAT_IDX, 345);
     EXPECT_EQ(ids.RLABID, QStringLiteral("00KA5SUH"));
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("LAST.LABID")), QStringLiteral("00KA5SUH"));
+    EXPECT_EQ(dm->config().GetConfig(Config::LastLabId), QStringLiteral("00KA5SUH"));
 
-    dm->WorkstationNo.clear();
+    dm->account.WorkstationNo.clear();
     clock.set(QDateTime(QDate(2016, 10, 24), QTime(8, 0)));
     dm->ibdb.execute(QStringLiteral("SET GENERATOR GEN_PAT_IDX TO 0"));
     EXPECT_EQ(NextLabId(*dm).RLABID, QStringLiteral("00000001"));

@@ -78,7 +78,7 @@ TEST_F(PatientRecordsTest, ParamsRoundTripThroughARestart)
     for (int row = 1; row <= 9; ++row)
         ASSERT_TRUE(SetParamCell(*dm, row, values[row - 1]));
     SavePatient(*dm);
-    start();
+    startContext();
     dm->tbPats.last();
     EXPECT_EQ(dm->ParamValues, values);
     EXPECT_EQ(ParseParams(QStringLiteral("P9=x\nP2=y")),

@@ -3,30 +3,22 @@
 // configuration, printed through the rig's LABELS queue.
 #include "printing/ContextLabels.h"
 
+#include "ContextTest.h"
 #include "PrintCapture.h"
-#include "TestFolder.h"
-#include "app/Tdm.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ScriptedPrompts.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class ContextLabels : public ::testing::Test
+class ContextLabels : public ContextTest
 {
 protected:
     void SetUp() override
     {
         if (!PrintCapture::available())
             GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+        ContextTest::SetUp();
         Spooler::setCurrentPrinter(QString());
-        folder_.installDatabase();
+        clock.set(QDateTime(QDate(2025, 11, 2), QTime(9, 41)));
         {
-            Database db;
-            db.setDatabaseName(folder_.file(TDM::LocalDatabaseName()));
-            db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-            db.open();
             const char* const statements[] = {
                 "INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')",
                 "INSERT INTO DEPTS VALUES ('RE', 'Endocrinology', 'EN')",
@@ -45,26 +37,21 @@ protected:
                 "EXECUTE PROCEDURE ADD_CONFIG('USER.NAME', 'HILLSIDE CLINIC', NULL)",
             };
             for (const char* sql : statements)
-                db.execute(QString::fromLatin1(sql));
+                execute(QString::fromLatin1(sql));
         }
-        dm_.DataModuleCreate();
-        ASSERT_TRUE(dm_.tbPats.locate(QStringLiteral("LABID"), 7));
-        dm_.RefreshPatientProcedures();
+        startContext();
+        ASSERT_TRUE(dm->tbPats.locate(QStringLiteral("LABID"), 7));
+        dm->RefreshPatientProcedures();
     }
-
-    TestFolder folder_;
-    ScriptedPrompts prompts_;
-    FixedClock clock_{QDateTime(QDate(2025, 11, 2), QTime(9, 41))};
-    TDM dm_{prompts_, clock_};
 };
 
 } // namespace
 
 TEST_F(ContextLabels, printAllPrintOneAndBagLabelsOfTheCurrentPatient)
 {
-    EXPECT_EQ(CurrentLabelPatient(dm_).patname, QStringLiteral("ROE, ANN"));
+    EXPECT_EQ(CurrentLabelPatient(*dm).patname, QStringLiteral("ROE, ANN"));
     PrintCapture capture;
-    PrintPatientLabels(dm_);
+    PrintPatientLabels(*dm);
     QList<QByteArray> all;
     for (int i = 0; i < 3; ++i)
         all.append(capture.nextJob(QStringLiteral("LABELS")));
@@ -80,22 +67,22 @@ TEST_F(ContextLabels, printAllPrintOneAndBagLabelsOfTheCurrentPatient)
     EXPECT_TRUE(all[1].contains("\"(1)TSH\""));
     EXPECT_TRUE(all[2].contains("\"[R] HILLSIDE CLINIC\"") && all[2].contains("\"(1)CBC W/DIFF\""));
 
-    ASSERT_TRUE(dm_.tbPatProcs.locate(QStringLiteral("GENERICCODE"), QStringLiteral("TSH")));
-    PrintProcedureLabels(dm_);
+    ASSERT_TRUE(dm->tbPatProcs.locate(QStringLiteral("GENERICCODE"), QStringLiteral("TSH")));
+    PrintProcedureLabels(*dm);
     EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("\"(1)TSH\""));
     EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
 
-    PrintBagLabels(dm_, QStringLiteral("00B7C8D9"));
+    PrintBagLabels(*dm, QStringLiteral("00B7C8D9"));
     EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS"))
                     .contains("A20,162,0,2,1,1,N,\"DT/TM:Nov/02/2025 09:41 am\"\n"));
-    EXPECT_TRUE(QFile::exists(folder_.file(QStringLiteral("LastLabel.txt"))));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("LastLabel.txt"))));
 }
 
 TEST_F(ContextLabels, graphicDriverLabelsDecodeToPatientIdAndGroupCode)
 {
-    dm_.AddConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("G"));
+    dm->config().AddConfig(Config::BarcodeDriver, QStringLiteral("G"));
     PrintCapture capture;
-    PrintPatientLabels(dm_);
+    PrintPatientLabels(*dm);
     QStringList decoded;
     for (int i = 0; i < 3; ++i)
         decoded += decodeBarcodesInPdf(capture.nextJob(QStringLiteral("LABELS")));

@@ -24,9 +24,7 @@ protected:
         if (!PrintCapture::available())
             GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
         Spooler::setCurrentPrinter(QString());
-        db_.setDatabaseName(folder_.installDatabase());
-        db_.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db_.open();
+        openTestDatabase(db_, folder_.installDatabase());
         const char* const statements[] = {
             "INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')",
             "INSERT INTO DEPTS VALUES ('CHEM', 'Chemistry', 'CH')",

@@ -1,7 +1,8 @@
 #include "TransportFixture.h"
+#include "platform/db/SqlText.h"
 #include "platform/net/Compression.h"
 #include "server/RemoteCalls.h"
-#include "server/WebTransport.h"
+#include "server/WebCalls.h"
 
 // The simulator's "/ORDER": the packed order list is stored with its
 // patients and lines and confirmed in WEB_REMOTE_ORDERS.
@@ -31,27 +32,42 @@ protected:
         return QString::fromUtf8(list.toDocument());
     }
 
+    // The order call as the send operation makes it: a call of the web
+    // service like the query and the script, with its own fields.
     bool post(const QString& orderId, const QString& packed)
     {
-        dm->web2.clearRequest();
-        dm->web2.addField(QStringLiteral("ACCOUNT"), QStringLiteral("1234"));
-        dm->web2.addField(QStringLiteral("ID"), orderId);
-        dm->web2.addField(QStringLiteral("ORDER"), packed);
-        dm->web2.addField(QStringLiteral("DB"), LabDatabaseSpec(*dm));
-        return SendWebRequest(*dm, QStringLiteral("POST"),
-                              sim.serviceUrl() + QStringLiteral("/ORDER"))
-            .ok;
+        const WebCall order{QStringLiteral("POST"),
+                            QStringLiteral("/ORDER"),
+                            {{QStringLiteral("ACCOUNT"), dm->account.AccountNo},
+                             {QStringLiteral("ID"), orderId},
+                             {QStringLiteral("ORDER"), packed},
+                             {QStringLiteral("DB"), dm->addresses.LabDatabase}},
+                            QStringLiteral("ORDER"),
+                            orderId};
+        const RemoteResult result = CallWebService(web(), order);
+        EXPECT_EQ(result.serverUrl(), sim.serviceUrl());
+        return result.ok();
     }
 
     qint64 confirmation(const QString& orderId)
     {
-        RemoteSelect(
-            *dm, QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS where account=1234 "
-                                "and ORDER_ID='%1'")
-                     .arg(orderId));
-        EXPECT_TRUE(dm->LastRequestOk);
-        dm->vt.open();
-        return dm->vt.eof() ? -1 : dm->vt.asInteger(QStringLiteral("CONFIRMATION_ID"));
+        RemoteResult result = RemoteSelect(
+            *dm, QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS where account=%1 "
+                                "and ORDER_ID=%2")
+                     .arg(SqlWholeNumber(dm->account.AccountNo), SqlString(orderId)));
+        EXPECT_TRUE(result.ok());
+        MemTable& t = *result.table;
+        t.open();
+        return t.eof() ? -1 : t.asInteger(QStringLiteral("CONFIRMATION_ID"));
+    }
+
+    MemTable select(const QString& sql)
+    {
+        const RemoteResult result = RemoteSelect(*dm, sql);
+        EXPECT_TRUE(result.ok()) << sql.toStdString();
+        MemTable t = result.table.value_or(MemTable());
+        t.open();
+        return t;
     }
 };
 
@@ -60,22 +76,19 @@ TEST_F(LabOrder, StoredAndConfirmedAboveOneHundred)
     ASSERT_TRUE(post(QStringLiteral("K1A2B3C4"), EncodePayload(orderDocument())));
     EXPECT_GT(confirmation(QStringLiteral("K1A2B3C4")), 100);
 
-    RemoteSelect(*dm, QStringLiteral(
-                          "SELECT P.NAME, COUNT(D.IDX) AS LINES FROM PATFILE P JOIN PATFILEDAILY D "
-                          "ON D.LABID = P.LABID WHERE P.ORDER_ID='K1A2B3C4' GROUP BY P.NAME "
-                          "ORDER BY P.NAME"));
-    ASSERT_TRUE(dm->LastRequestOk);
-    dm->vt.open();
-    ASSERT_EQ(dm->vt.recordCount(), 2);
-    EXPECT_EQ(dm->vt.asText(QStringLiteral("NAME")), QStringLiteral("DOE, JANE"));
-    EXPECT_EQ(dm->vt.asInteger(QStringLiteral("LINES")), 2);
+    MemTable patients = select(QStringLiteral(
+        "SELECT P.NAME, COUNT(D.IDX) AS LINES FROM PATFILE P JOIN PATFILEDAILY D "
+        "ON D.LABID = P.LABID WHERE P.ORDER_ID='K1A2B3C4' GROUP BY P.NAME ORDER BY P.NAME"));
+    ASSERT_EQ(patients.recordCount(), 2);
+    EXPECT_EQ(patients.asText(QStringLiteral("NAME")), QStringLiteral("DOE, JANE"));
+    EXPECT_EQ(patients.asInteger(QStringLiteral("LINES")), 2);
 
     // Sent again, the same order replaces its patients instead of doubling them.
     ASSERT_TRUE(post(QStringLiteral("K1A2B3C4"), EncodePayload(orderDocument())));
-    RemoteSelect(*dm,
-                 QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE ORDER_ID='K1A2B3C4'"));
-    dm->vt.open();
-    EXPECT_EQ(dm->vt.asInteger(QStringLiteral("N")), 2);
+    EXPECT_EQ(select(QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE "
+                                    "ORDER_ID='K1A2B3C4'"))
+                  .asInteger(QStringLiteral("N")),
+              2);
 }
 
 TEST_F(LabOrder, ChosenConfirmationAndUnreadableOrders)

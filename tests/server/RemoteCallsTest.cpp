@@ -1,7 +1,7 @@
 #include "server/RemoteCalls.h"
 
 #include "TransportFixture.h"
-#include "server/WebTransport.h"
+#include "server/WebCalls.h"
 
 #include <QJsonObject>
 
@@ -36,11 +36,19 @@ protected:
 
 TEST_F(RemoteCalls, QueryIsSentTrimmedAndLoggedAsGiven)
 {
-    RemoteSelect(
+    const RemoteResult result = RemoteSelect(
         *dm, QStringLiteral("  SELECT DEPTID2,DEPTNAME,PVT_CODE FROM DEPTS ORDER BY DEPTID2  "));
-    ASSERT_TRUE(dm->LastRequestOk);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.serverUrl(), sim.serviceUrl());
+    ASSERT_TRUE(result.table.has_value());
+    EXPECT_EQ(result.table->rowCount(), 13);
     EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_EQ(dm->ServerUrl, sim.serviceUrl());
+    // the context's fields for the windows, set once the call was over
+    EXPECT_TRUE(dm->remote.LastRequestOk);
+    EXPECT_EQ(dm->addresses.ServerUrl, sim.serviceUrl());
+    EXPECT_EQ(dm->addresses.UrlList, sim.serviceUrl());
+    EXPECT_EQ(dm->addresses.ServicePath, LabsimProcess::servicePath());
 
     const QJsonObject sent = selectRequests().last().toObject();
     EXPECT_EQ(sent.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
@@ -51,7 +59,7 @@ TEST_F(RemoteCalls, QueryIsSentTrimmedAndLoggedAsGiven)
     EXPECT_TRUE(debugLines().contains(QStringLiteral(
         "  sql :   SELECT DEPTID2,DEPTNAME,PVT_CODE FROM DEPTS ORDER BY DEPTID2  ")));
 
-    MemTable& vt = dm->vt;
+    MemTable& vt = dm->remote.vt;
     EXPECT_FALSE(vt.isOpen());
     vt.open();
     EXPECT_EQ(vt.recordCount(), 13);
@@ -65,11 +73,13 @@ TEST_F(RemoteCalls, QueryIsSentTrimmedAndLoggedAsGiven)
 
 TEST_F(RemoteCalls, ZeroRowsKeepTheColumns)
 {
-    RemoteSelect(*dm, QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS where "
-                                     "account=1234 and ORDER_ID='NONE'"));
-    EXPECT_TRUE(dm->LastRequestOk);
-    EXPECT_EQ(dm->vt.fieldCount(), 1);
-    EXPECT_EQ(dm->vt.rowCount(), 0);
+    const RemoteResult result =
+        RemoteSelect(*dm, QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS where "
+                                         "account=1234 and ORDER_ID='NONE'"));
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.table->fieldCount(), 1);
+    EXPECT_EQ(result.table->rowCount(), 0);
+    EXPECT_EQ(dm->remote.vt.fieldCount(), 1);
 }
 
 TEST_F(RemoteCalls, EachFailureLeavesItsState)
@@ -87,54 +97,75 @@ TEST_F(RemoteCalls, EachFailureLeavesItsState)
         const char* notice; // nullptr: nothing shown
         Vt vt;
         bool logsQueryFail;
+        RemoteFailure failure;
+        int status; // -1: whatever arrived before the connection failed
     } cases[] = {
-        {"no server", {}, true, "Server unreachable", Vt::Unchanged, false},
+        {"no server",
+         {},
+         true,
+         "Server unreachable",
+         Vt::Unchanged,
+         false,
+         RemoteFailure::NoServer,
+         0},
         {"status 500",
          {{QStringLiteral("status"), QStringLiteral("500")}},
          false,
          "Connection Fail",
          Vt::Unchanged,
-         false},
+         false,
+         RemoteFailure::Request,
+         500},
         {"time-out",
          {{QStringLiteral("delay_ms"), QStringLiteral("4000")}},
          false,
          "Connection Fail",
          Vt::Unchanged,
-         false},
+         false,
+         RemoteFailure::Request,
+         -1},
         {"dropped",
          {{QStringLiteral("drop"), QStringLiteral("1")}},
          false,
          "Connection Fail",
          Vt::Unchanged,
-         false},
+         false,
+         RemoteFailure::Request,
+         -1},
         {"empty body",
          {{QStringLiteral("empty"), QStringLiteral("1")}},
          false,
          nullptr,
          Vt::NoColumns,
-         true},
+         true,
+         RemoteFailure::EmptyReply,
+         200},
         {"not gzip",
          {{QStringLiteral("not_gzip"), QStringLiteral("1")}},
          false,
          "Connection Fail",
          Vt::Unchanged,
-         false},
+         false,
+         RemoteFailure::NotGzip,
+         200},
         {"unreadable document",
          {{QStringLiteral("bad_document"), QStringLiteral("1")}},
          false,
          "Connection Fail",
          Vt::NoColumns,
-         false},
+         false,
+         RemoteFailure::BadDocument,
+         200},
     };
     dm->web2.settings().timeoutMs = 1000;
     for (const auto& c : cases) {
         sim.reset();
         prompts.clear();
-        markTable(dm->vt);
-        dm->LastRequestOk = true;
+        markTable(dm->remote.vt);
+        dm->remote.LastRequestOk = true;
         if (c.noServer) {
             QFile::remove(folder.file(QStringLiteral("servers_dns_emp.ini")));
-            dm->DnsUrl = deadServer() + QStringLiteral("/servers_dns_emp.ini");
+            dm->addresses.DnsUrl = deadServer() + QStringLiteral("/servers_dns_emp.ini");
         } else {
             writeServerList({sim.baseUrl()});
             QList<FormField> f = c.fault;
@@ -142,9 +173,14 @@ TEST_F(RemoteCalls, EachFailureLeavesItsState)
             sim.fault(f);
         }
         const int logLines = debugLines().size();
-        RemoteSelect(*dm, QStringLiteral("SELECT * FROM DEPTS"));
+        const RemoteResult result = RemoteSelect(*dm, QStringLiteral("SELECT * FROM DEPTS"));
 
-        EXPECT_FALSE(dm->LastRequestOk) << c.name;
+        EXPECT_EQ(result.failure, c.failure) << c.name;
+        if (c.status >= 0) {
+            EXPECT_EQ(result.status, c.status) << c.name;
+        }
+        EXPECT_EQ(result.table.has_value(), c.vt == Vt::NoColumns) << c.name;
+        EXPECT_FALSE(dm->remote.LastRequestOk) << c.name;
         const auto shown = notices();
         if (c.notice) {
             ASSERT_EQ(shown.size(), 1) << c.name;
@@ -156,15 +192,17 @@ TEST_F(RemoteCalls, EachFailureLeavesItsState)
             EXPECT_TRUE(shown.isEmpty()) << c.name;
         }
         if (c.vt == Vt::Unchanged) {
-            EXPECT_EQ(dm->vt.fieldCount(), 1) << c.name;
-            EXPECT_EQ(dm->vt.value(0, QStringLiteral("MARK")).toString(), QStringLiteral("old"))
+            EXPECT_EQ(dm->remote.vt.fieldCount(), 1) << c.name;
+            EXPECT_EQ(dm->remote.vt.value(0, QStringLiteral("MARK")).toString(),
+                      QStringLiteral("old"))
                 << c.name;
         } else {
-            EXPECT_EQ(dm->vt.fieldCount(), 0) << c.name;
-            EXPECT_EQ(dm->vt.rowCount(), 0) << c.name;
+            EXPECT_EQ(dm->remote.vt.fieldCount(), 0) << c.name;
+            EXPECT_EQ(dm->remote.vt.rowCount(), 0) << c.name;
         }
         if (c.noServer) {
-            EXPECT_EQ(dm->ServerUrl, QString());
+            EXPECT_EQ(dm->addresses.ServerUrl, QString());
+            EXPECT_FALSE(dm->remote.DownloadOk);
         }
         EXPECT_EQ(debugLines()
                       .mid(logLines)
@@ -181,23 +219,25 @@ TEST_F(RemoteCalls, ScriptIsSentUntrimmedAndRuns)
         QStringLiteral("  update PATFILE SET RECVDATE=NULL,DRAWNDATE=CURRENT_DATE,INSID='O''BRIEN',"
                        "MEMBERID='M1' WHERE LABID=400001;update PATFILE SET RECVDATE=NULL,"
                        "DRAWNDATE=CURRENT_DATE,INSID='MCR',MEMBERID='M2' WHERE LABID=400002; ");
-    RemoteScript(*dm, script);
-    ASSERT_TRUE(dm->LastRequestOk);
+    ASSERT_TRUE(RemoteScript(*dm, script).ok());
+    EXPECT_TRUE(dm->remote.LastRequestOk);
     const QJsonObject sent = sim.requestsTo(QStringLiteral("/SCRIPT")).last().toObject();
     EXPECT_EQ(sent.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     EXPECT_EQ(fieldOf(sent, QStringLiteral("SQL")), script);
     EXPECT_TRUE(debugLines().contains(QStringLiteral("  sql : ") + script));
 
-    RemoteSelect(*dm,
-                 QStringLiteral("SELECT LABID, INSID FROM PATFILE WHERE LABID IN (400001, 400002) "
-                                "AND RECVDATE IS NULL ORDER BY LABID"));
-    ASSERT_TRUE(dm->LastRequestOk);
-    dm->vt.open();
-    ASSERT_EQ(dm->vt.recordCount(), 2);
-    EXPECT_EQ(dm->vt.asText(QStringLiteral("insid")), QStringLiteral("O'BRIEN"));
+    RemoteResult check =
+        RemoteSelect(*dm, QStringLiteral("SELECT LABID, INSID FROM PATFILE WHERE LABID IN (400001, "
+                                         "400002) AND RECVDATE IS NULL ORDER BY LABID"));
+    ASSERT_TRUE(check.ok());
+    check.table->open();
+    ASSERT_EQ(check.table->recordCount(), 2);
+    EXPECT_EQ(check.table->asText(QStringLiteral("insid")), QStringLiteral("O'BRIEN"));
 
-    RemoteScript(*dm, QStringLiteral("update NO_SUCH_TABLE set X=1;"));
-    EXPECT_FALSE(dm->LastRequestOk);
+    const RemoteResult refused = RemoteScript(*dm, QStringLiteral("update NO_SUCH_TABLE set X=1;"));
+    EXPECT_EQ(refused.failure, RemoteFailure::Request);
+    EXPECT_FALSE(refused.table.has_value()) << "a script never touches the result table";
+    EXPECT_FALSE(dm->remote.LastRequestOk);
     ASSERT_FALSE(notices().isEmpty());
     EXPECT_EQ(notices().last().first, QStringLiteral("Connection Fail"));
 }

@@ -1,38 +1,25 @@
 #include "TransportFixture.h"
 
-#include "platform/db/Database.h"
-
-#include <QFile>
+#include "platform/core/TextLines.h"
 
 void TransportTest::SetUp()
 {
-    const QString ini = QStringLiteral("[Database]\r\nUser=SYSDBA\r\nPassword=masterkey\r\n"
-                                       "[WebService]\r\nUser=%1\r\nPassword=%2\r\n"
-                                       "ReportsServer=%3\r\nRepositoryServer=%3\r\n"
-                                       "MakerSite=%3/\r\nLabDatabase=127.0.0.1:VELTRAN\r\n"
-                                       "CaFile=%4\r\n[Workstation]\r\nNumber=3\r\n")
-                            .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
-                                 LabsimProcess::caFile());
-    folder.write(QStringLiteral("DEPLOYMENT.INI"), ini.toUtf8());
-    folder.installDatabase();
+    ContextTest::SetUp();
+    clock.set(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
+    writeDeployment(QStringLiteral("[WebService]\r\nUser=%1\r\nPassword=%2\r\n"
+                                   "ReportsServer=%3\r\nRepositoryServer=%3\r\n"
+                                   "MakerSite=%3/\r\nLabDatabase=127.0.0.1:VELTRAN\r\n"
+                                   "CaFile=%4\r\n[Workstation]\r\nNumber=3\r\n")
+                        .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
+                             LabsimProcess::caFile()));
     setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
 }
 
 void TransportTest::start(const QStringList& arguments)
 {
-    dm = std::make_unique<TDM>(prompts, clock, arguments);
-    dm->DataModuleCreate();
+    startContext(arguments);
     dm->web2.settings().timeoutMs = 2000;
     dm->download.settings().timeoutMs = 2000;
-}
-
-void TransportTest::setConfig(const QString& key, const QString& value)
-{
-    Database db;
-    db.setDatabaseName(folder.file(QStringLiteral("WEBDAV_NEW.FDB")));
-    db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-    db.open();
-    db.executeProcedure(QStringLiteral("ADD_CONFIG"), {key, value, QString()});
 }
 
 QString TransportTest::serverListText(const QStringList& backs, const QString& initLine)
@@ -61,13 +48,9 @@ QString TransportTest::deadServer()
 
 QStringList TransportTest::debugLines() const
 {
-    QFile f(folder.file(QStringLiteral("DebugFile.txt")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.isEmpty() || text.endsWith(QStringLiteral("\r\n")));
-    text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
+    const QByteArray bytes = folder.read(QStringLiteral("DebugFile.txt"));
+    EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
+    return splitLines(QString::fromUtf8(bytes));
 }
 
 QStringList TransportTest::titlesInLog() const

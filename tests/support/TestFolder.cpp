@@ -24,6 +24,23 @@ QString testDataPath(const QString& relative)
     return sourcePath(QStringLiteral("tests/data/") + relative);
 }
 
+QString testDatabaseUser()
+{
+    return QStringLiteral("SYSDBA");
+}
+
+QString testDatabasePassword()
+{
+    return QStringLiteral("masterkey");
+}
+
+void openTestDatabase(Database& db, const QString& path)
+{
+    db.setDatabaseName(path);
+    db.setCredentials(testDatabaseUser(), testDatabasePassword());
+    db.open();
+}
+
 namespace {
 // Template databases are made once per test process, in the build tree,
 // from the db/ scripts, and copied for every test.
@@ -54,12 +71,10 @@ QString templateDatabase(const QStringList& scripts, const QString& name)
     s.close();
     const QString tmp = path + QStringLiteral(".new");
     QFile::remove(tmp);
-    Database::create(tmp, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    Database::create(tmp, testDatabaseUser(), testDatabasePassword());
     {
         Database db;
-        db.setDatabaseName(tmp);
-        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.open();
+        openTestDatabase(db, tmp);
         for (const QString& script : scripts)
             ScriptRunner(db).runFile(sourcePath(QStringLiteral("db/") + script));
     }

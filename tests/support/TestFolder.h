@@ -31,6 +31,13 @@ private:
     bool hadHome_ = false;
 };
 
+class Database;
+
+// The login of every test database, and a connection opened with it.
+QString testDatabaseUser();
+QString testDatabasePassword();
+void openTestDatabase(Database& db, const QString& path);
+
 // Source and data locations of the tree.
 QString sourcePath(const QString& relative);
 QString testDataPath(const QString& relative);

@@ -1,9 +1,6 @@
-#include "TestFolder.h"
+#include "ContextTest.h"
 #include "app/LoginCheck.h"
-#include "app/Tdm.h"
 #include "app/windows/TfPass.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ScriptedPrompts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,24 +10,22 @@
 #include <gtest/gtest.h>
 
 // The login window against a started context.
-class LoginWindowTest : public ::testing::Test
+class LoginWindowTest : public ContextTest
 {
 protected:
     void SetUp() override
     {
-        folder.write(QStringLiteral("DEPLOYMENT.INI"),
-                     "[Database]\nUser=SYSDBA\nPassword=masterkey\n");
-        folder.installDatabase();
-        dm.DataModuleCreate();
-        dm.RemoteUser = QStringLiteral("DEMO");
-        dm.RemotePass = QStringLiteral("SECRET");
-        dm.InsuranceList = {QStringLiteral("A=1"), QStringLiteral("B=2")};
+        ContextTest::SetUp();
+        startContext();
+        dm->account.RemoteUser = QStringLiteral("DEMO");
+        dm->account.RemotePass = QStringLiteral("SECRET");
+        dm->InsuranceList = {QStringLiteral("A=1"), QStringLiteral("B=2")};
     }
 
     // Opens the window, types, and closes it the way given.
     void login(const QString& user, const QString& pass, bool pressEnter)
     {
-        TfPass w(dm, nullptr, [this] { ++terminated; });
+        TfPass w(*dm, nullptr, [this] { ++terminated; });
         w.lbVersion->setText(TDM::ProgramVersion());
         w.show();
         EXPECT_EQ(w.Label7->text(), QStringLiteral("2"));
@@ -44,17 +39,13 @@ protected:
         good = w.loginGood();
     }
 
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    FixedClock clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0))};
-    TDM dm{prompts, clock};
     int terminated = 0;
     bool good = false;
 };
 
 TEST_F(LoginWindowTest, WindowLayoutAndFadeIn)
 {
-    TfPass w(dm, nullptr, [] {});
+    TfPass w(*dm, nullptr, [] {});
     EXPECT_EQ(w.size(), QSize(829, 579));
     EXPECT_EQ(w.Label6->text(), QStringLiteral("Kestrova 10.3"));
     EXPECT_EQ(w.lbVersion->text(), QStringLiteral("4.0"));
@@ -78,7 +69,7 @@ TEST_F(LoginWindowTest, LowerCaseTypingSucceedsAndRecordsTheVersion)
     EXPECT_TRUE(good);
     EXPECT_EQ(terminated, 0);
     EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROGRAM.LOCAL")), QStringLiteral("10.0"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProgramLocal), QStringLiteral("10.0"));
 }
 
 TEST_F(LoginWindowTest, FailureShowsTheNoticeAndEndsTheProgram)
@@ -90,14 +81,14 @@ TEST_F(LoginWindowTest, FailureShowsTheNoticeAndEndsTheProgram)
     EXPECT_EQ(prompts.shown().first().first, QStringLiteral("User/Pass Fail"));
     EXPECT_EQ(prompts.shown().first().second, QStringLiteral("Application will close"));
     // the version was recorded before the check
-    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROGRAM.LOCAL")), QStringLiteral("10.0"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProgramLocal), QStringLiteral("10.0"));
 }
 
 TEST_F(LoginWindowTest, ClosingWithoutEnterChecksButRecordsNothing)
 {
     login(QStringLiteral("demo"), QStringLiteral("secret"), false);
     EXPECT_TRUE(good);
-    EXPECT_EQ(dm.GetConfig(QStringLiteral("PROGRAM.LOCAL")), QString());
+    EXPECT_EQ(dm->config().GetConfig(Config::ProgramLocal), QString());
     login(QStringLiteral("x"), QStringLiteral("y"), false);
     EXPECT_FALSE(good);
     EXPECT_EQ(terminated, 1);
@@ -105,7 +96,7 @@ TEST_F(LoginWindowTest, ClosingWithoutEnterChecksButRecordsNothing)
 
 TEST_F(LoginWindowTest, AHashedStoredPasswordIsAccepted)
 {
-    dm.RemotePass = MakePasswordHash(QStringLiteral("secret"), 1000).toUpper().trimmed();
+    dm->account.RemotePass = MakePasswordHash(QStringLiteral("secret"), 1000).toUpper().trimmed();
     login(QStringLiteral("demo"), QStringLiteral("secret"), true);
     EXPECT_TRUE(good);
     login(QStringLiteral("demo"), QStringLiteral("SECRET2"), true);

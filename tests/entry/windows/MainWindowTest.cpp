@@ -37,7 +37,6 @@ protected:
     void SetUp() override
     {
         EntryFixture::SetUp();
-        setErrorBoxHandler([this](const QString& text) { errors << text; });
         w = std::make_unique<TfRemoteForm>(*dm);
         w->setPatientLabelPrinter([this] { ++labelsPrinted; });
         w->FormCreate();
@@ -50,7 +49,9 @@ protected:
     void TearDown() override
     {
         w.reset();
-        setErrorBoxHandler({});
+        QStringList errors; // texts the error box showed
+        for (const ScriptedPrompts::Shown& shown : prompts.shownOfKind(QStringLiteral("error")))
+            errors << shown.first;
         EXPECT_EQ(errors, expectedErrors);
     }
 
@@ -65,10 +66,11 @@ protected:
         return dm->ibdb.select(QStringLiteral("select count(*) from patfile")).rows[0][0].toInt();
     }
 
+    // the windows show their errors with the test's prompts
+    UseWindowPrompts windowPrompts{prompts};
     std::unique_ptr<TfRemoteForm> w;
     int labelsPrinted = 0;
-    QStringList errors;         // texts the error box showed
-    QStringList expectedErrors; // texts a test expects there
+    QStringList expectedErrors; // texts a test expects the error box to show
 };
 
 TEST_F(MainWindowTest, FrameCaptionsAndPendingButtons)
@@ -169,12 +171,12 @@ TEST_F(MainWindowTest, SelectionPanelAddsTwoAndPrintsLabelsOnce)
     QTest::mouseClick(w->p1->btSelect, Qt::LeftButton);
     ASSERT_TRUE(w->Panel1->isVisible());
     EXPECT_FALSE(w->focus->isActive());
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("PROCEDURES.SORT")), QStringLiteral("F"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProceduresSort), QStringLiteral("F"));
     ASSERT_EQ(w->Panel1->chkProcs->count(), 3);
     EXPECT_EQ(w->Panel1->chkProcs->item(0)->text(), QStringLiteral("CBC-BLOOD COUNT"));
     QTest::mouseClick(w->Panel1->cbByDesc, Qt::LeftButton); // rebuilt by description
     EXPECT_EQ(w->Panel1->chkProcs->item(0)->text(), QStringLiteral("ABC-1-ALBUMIN"));
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("PROCEDURES.SORT")), QStringLiteral("T"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProceduresSort), QStringLiteral("T"));
     w->Panel1->chkProcs->item(1)->setCheckState(Qt::Checked); // CBC
     w->Panel1->chkProcs->item(2)->setCheckState(Qt::Checked); // GLU
     w->Notebook->setCurrentIndex(1);
@@ -282,8 +284,8 @@ TEST_F(MainWindowTest, InsertKeyInTheLastNameAppendsAPatient)
 
 TEST_F(MainWindowTest, ProxyPanelRoundTrip)
 {
-    dm->AddConfig(QStringLiteral("PROXY.SERVER"), QStringLiteral("proxy.local"));
-    dm->AddConfig(QStringLiteral("PROXY.SHOW"), QStringLiteral("T"));
+    dm->config().AddConfig(Config::ProxyServer, QStringLiteral("proxy.local"));
+    dm->config().AddConfig(Config::ProxyShow, QStringLiteral("T"));
     QTest::mouseClick(w->btSettings, Qt::LeftButton);
     ASSERT_TRUE(w->pnProxy->isVisible());
     EXPECT_EQ(w->pnProxy->eServer->text(), QStringLiteral("proxy.local"));
@@ -298,19 +300,19 @@ TEST_F(MainWindowTest, ProxyPanelRoundTrip)
     w->pnProxy->cbProxy->setChecked(true);
     QTest::mouseClick(w->pnProxy->btnCloseProxy, Qt::LeftButton);
     EXPECT_FALSE(w->pnProxy->isVisible());
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("PROXY.PORT")), QStringLiteral("8080"));
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("PROXY.USER")), QStringLiteral("me"));
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("PROXY.USE")), QStringLiteral("T"));
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("PROXY.SHOW")), QStringLiteral("F"));
-    EXPECT_TRUE(dm->WebProxy.enabled);
-    EXPECT_EQ(dm->WebProxy.server, QStringLiteral("proxy.local"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyPort), QStringLiteral("8080"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyUser), QStringLiteral("me"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyUse), QStringLiteral("T"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyShow), QStringLiteral("F"));
+    EXPECT_TRUE(dm->web2.proxy().isSet());
+    EXPECT_EQ(dm->web2.proxy().server, QStringLiteral("proxy.local"));
 
     // the button toggles: open, then closed again without saving
     QTest::mouseClick(w->btSettings, Qt::LeftButton);
     w->pnProxy->eServer->setText(QStringLiteral("other"));
     QTest::mouseClick(w->btSettings, Qt::LeftButton);
     EXPECT_FALSE(w->pnProxy->isVisible());
-    EXPECT_EQ(dm->GetConfig(QStringLiteral("PROXY.SERVER")), QStringLiteral("proxy.local"));
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyServer), QStringLiteral("proxy.local"));
 }
 
 TEST_F(MainWindowTest, CollectionWindowAppliesAndStores)

@@ -41,7 +41,7 @@ TEST_F(Screenshot, EntryWindows)
     if (dir.isEmpty())
         GTEST_SKIP() << "KESTROVA_SCREENSHOT_DIR is not set";
     QDir().mkpath(dir);
-    dm->AccountName = QStringLiteral("RIVERSIDE FAMILY CLINIC");
+    dm->account.AccountName = QStringLiteral("RIVERSIDE FAMILY CLINIC");
     for (const char* last : {"ADAMS", "BROWN"})
         addCompletePatient(QString::fromLatin1(last));
     AddProcedure(*dm, QStringLiteral("GLU"));

@@ -1,6 +1,5 @@
 // The parse text of a message: sections, numbering, entries and the closing
 // [Message] section.
-#include "QStringPrinter.h"
 #include "import/hl7/ParseText.h"
 
 #include <QString>

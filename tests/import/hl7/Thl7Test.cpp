@@ -1,7 +1,6 @@
 // The parser as the import uses it: Load, the parse file, and the lookups.
 #include "import/hl7/Thl7.h"
 
-#include "QStringPrinter.h"
 #include "TestFolder.h"
 #include "platform/core/Error.h"
 

@@ -40,10 +40,8 @@ protected:
     void SetUp() override
     {
         const QString path = folder.file(QStringLiteral("t.fdb"));
-        Database::create(path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.setDatabaseName(path);
-        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db.open();
+        Database::create(path, testDatabaseUser(), testDatabasePassword());
+        openTestDatabase(db, path);
         ScriptRunner(db).run(QString::fromUtf8(kSchema));
 
         ds = std::make_unique<Dataset>(db);

@@ -27,9 +27,7 @@ protected:
         if (!PrintCapture::available())
             GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
         Spooler::setCurrentPrinter(QString());
-        db_.setDatabaseName(folder_.installDatabase());
-        db_.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        db_.open();
+        openTestDatabase(db_, folder_.installDatabase());
     }
     QString stored(const char* key) { return config_.GetConfig(QString::fromLatin1(key)); }
 

@@ -1,8 +1,8 @@
+// GoogleTest entry for tests that draw (labels, barcodes, pages) without
+// windows: a GUI application object, normally on the offscreen platform.
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-// Drawing text and barcodes needs a GUI application; the offscreen platform
-// serves when there is no display.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,0 +1,10 @@
+#include "ContextTest.h"
+
+void ContextTest::startContext(const QStringList& arguments)
+{
+    closeDatabase();
+    dm.reset();
+    dm = std::make_unique<TDM>(prompts, clock, arguments);
+    prepareContext(*dm);
+    dm->DataModuleCreate();
+}

@@ -1,0 +1,262 @@
+// kestrova-cli as an administrator runs it: each command's output on a
+// program folder with a real database, the laboratory simulator and the
+// rig's CUPS queues. KESTROVA_CLI names another build of the tool to hold
+// against the same expectations.
+#include "LabsimProcess.h"
+#include "PrintCapture.h"
+#include "ProgramFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Cli : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString runtime() const { return folder.file(QStringLiteral("runtime")); }
+
+    CliRun cli(const QStringList& arguments)
+    {
+        closeDatabase();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTROVA_HOME"), folder.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        p.setProcessEnvironment(env);
+        const QString tool = qEnvironmentVariable("KESTROVA_CLI");
+        p.start(tool.isEmpty() ? QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova-cli") : tool,
+                arguments);
+        EXPECT_TRUE(p.waitForFinished(120000)) << arguments.join(QLatin1Char(' ')).toStdString();
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The output and exit code a command must give.
+    void expect(const QStringList& arguments, const QString& out, const QString& err = QString(),
+                int exitCode = 0)
+    {
+        const CliRun r = cli(arguments);
+        const std::string line = arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.out, out) << line;
+        EXPECT_EQ(r.err, err) << line;
+        EXPECT_EQ(r.exitCode, exitCode) << line;
+    }
+
+    // Deployment settings that reach a simulator.
+    void useLaboratory(const LabsimProcess& sim)
+    {
+        writeDeployment(QStringLiteral("[WebService]\nUser=%1\nPassword=%2\nReportsServer=%3\n"
+                                       "RepositoryServer=%3\nMakerSite=%3/\n"
+                                       "LabDatabase=127.0.0.1:VELTRAN\nCaFile=%4\n")
+                            .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
+                                 LabsimProcess::caFile()));
+        folder.write(QStringLiteral("servers_dns_emp.ini"),
+                     QStringLiteral("[INIT]\r\nMAXADDR=1\r\n[1]\r\nBACK=%1\r\nWEB.SERVICE=%2\r\n")
+                         .arg(sim.baseUrl(), LabsimProcess::servicePath())
+                         .toUtf8());
+    }
+};
+
+const QString kConfigUsage =
+    QStringLiteral("kestrova-cli config: usage: config get KEY [DEFAULT] | config set KEY VALUE | "
+                   "config text KEY\n");
+
+TEST_F(Cli, InitAndUpgradeReportWhatTheyDid)
+{
+    const QString db = folder.file(QStringLiteral("WEBDAV_NEW.FDB"));
+    expect({QStringLiteral("init")}, db + QStringLiteral(" exists; nothing to do\n"));
+    expect({QStringLiteral("upgrade")},
+           QStringLiteral("no step ran: the database is up to date\n"));
+
+    folder.installPreUpgradeDatabase();
+    expect({QStringLiteral("upgrade")}, QStringLiteral("step 1 ran\nstep 2 ran\nstep 3 ran\n"));
+
+    QFile::remove(db);
+    expect({QStringLiteral("upgrade")}, QString(),
+           QStringLiteral("kestrova-cli upgrade: %1 does not exist (run init first)\n").arg(db), 1);
+    expect({QStringLiteral("init")}, QStringLiteral("created %1\n").arg(db));
+    expect({QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("WEB.SERVICE"),
+            QStringLiteral("none")},
+           QStringLiteral("none\n"));
+}
+
+TEST_F(Cli, ConfigReadsAndWritesKeys)
+{
+    const QString config = QStringLiteral("config");
+    expect({config, QStringLiteral("set"), QStringLiteral("USER.NAME"),
+            QStringLiteral("Riverside Clinic")},
+           QString());
+    expect({config, QStringLiteral("get"), QStringLiteral("USER.NAME")},
+           QStringLiteral("Riverside Clinic\n"));
+    expect({config, QStringLiteral("get"), QStringLiteral("NO.KEY"), QStringLiteral("dflt")},
+           QStringLiteral("dflt\n"));
+    // values that begin with a minus are values, not options
+    expect(
+        {config, QStringLiteral("set"), QStringLiteral("BARCODE.BCMARGIN"), QStringLiteral("-5")},
+        QString());
+    expect({config, QStringLiteral("get"), QStringLiteral("BARCODE.BCMARGIN")},
+           QStringLiteral("-5\n"));
+    setConfig(QStringLiteral("INSURANCE.LIST"), QString(), QStringLiteral("MCR=1\r\nBC=2"));
+    expect({config, QStringLiteral("text"), QStringLiteral("INSURANCE.LIST")},
+           QStringLiteral("MCR=1\r\nBC=2\n"));
+
+    for (const QStringList& wrong :
+         {QStringList{config}, QStringList{config, QStringLiteral("get")},
+          QStringList{config, QStringLiteral("frob"), QStringLiteral("K")},
+          QStringList{config, QStringLiteral("set"), QStringLiteral("K")}})
+        expect(wrong, QString(), kConfigUsage, 1);
+}
+
+TEST_F(Cli, RulesAndExpressionsWithTheLibraryInForce)
+{
+    expect({QStringLiteral("eval"), QStringLiteral("1+2")}, QStringLiteral("3\n"));
+    expect({QStringLiteral("eval"), QStringLiteral("-1")}, QStringLiteral("-1\n"));
+    expect({QStringLiteral("rule"), QStringLiteral("N"), QStringLiteral("12"), QStringLiteral("x")},
+           QStringLiteral("12\n"));
+    expect({QStringLiteral("rule"), QStringLiteral("S"), QStringLiteral("abc"),
+            QStringLiteral("between(len(x),1,2)|x|")},
+           QStringLiteral("\n"));
+    expect({QStringLiteral("rule"), QStringLiteral("Q"), QStringLiteral("1"), QStringLiteral("x")},
+           QString(),
+           QStringLiteral(
+               "kestrova-cli rule: KIND is D (date), I (integer), N (number) or S (text)\n"),
+           1);
+    expect({QStringLiteral("eval")}, QString(),
+           QStringLiteral("kestrova-cli eval: usage: eval EXPRESSION\n"), 1);
+}
+
+TEST_F(Cli, Hl7PrintsItemsInTheOrderGiven)
+{
+    const QString file = testDataPath(QStringLiteral("hl7/orm_o01.hl7"));
+    const CliRun whole = cli({QStringLiteral("hl7"), file});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_TRUE(whole.out.startsWith(QStringLiteral("[MSH]\nMSH.1=MSH\n")))
+        << whole.out.toStdString();
+    EXPECT_TRUE(whole.out.endsWith(QStringLiteral("[Message]\nSegmentList=MSH,PID,NTE,PV1,IN1,"
+                                                  "ORC-1,OBR-1,OBX-1,OBX-2,ORC-2,OBR-2,OBX-3,\n"
+                                                  "SegmentMult=OBX,ORC,OBR,\nOBX=3\nORC=2\n"
+                                                  "OBR=2\n")))
+        << whole.out.toStdString();
+
+    const CliRun items =
+        cli({QStringLiteral("hl7"), file, QStringLiteral("PID.5.1"), QStringLiteral("--list"),
+             QStringLiteral("OBR.4.1"), QStringLiteral("PID.5.2"), QStringLiteral("-s"),
+             QStringLiteral("-"), QStringLiteral("--values"), QStringLiteral("PID.5.1,PID.5.2"),
+             QStringLiteral("--observation"), QStringLiteral("NOSUCH")});
+    EXPECT_EQ(items.out.split(QLatin1Char('\n')).mid(0, 4),
+              (QStringList{QStringLiteral("DOE"), items.out.section(QLatin1Char('\n'), 1, 1),
+                           QStringLiteral("JOHN"), QStringLiteral("DOE-JOHN")}));
+    EXPECT_TRUE(items.out.section(QLatin1Char('\n'), 1, 1).startsWith(QLatin1Char('"')));
+    EXPECT_EQ(items.exitCode, 0);
+
+    expect({QStringLiteral("hl7"), file, QStringLiteral("--list")}, QString(),
+           QStringLiteral("kestrova-cli hl7: --list needs a value (usage: hl7 FILE [PATH | --list "
+                          "PATH | --observation NAME | [--separator TEXT] --values PATHS]...)\n"),
+           1);
+    expect({QStringLiteral("hl7"), folder.file(QStringLiteral("none.hl7"))}, QString(),
+           QStringLiteral("kestrova-cli hl7: %1: no such file\n")
+               .arg(folder.file(QStringLiteral("none.hl7"))),
+           1);
+}
+
+TEST_F(Cli, LaboratoryCallsPrintTheirOutcome)
+{
+    LabsimProcess sim;
+    useLaboratory(sim);
+    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
+    expect({QStringLiteral("check-connection")},
+           QStringLiteral("%1/veltran/qrx80z.dll/ack answered\nlaboratory server: %2\n")
+               .arg(sim.baseUrl(), sim.serviceUrl()));
+    expect({QStringLiteral("query"), QStringLiteral("SELECT DEPTID2, DEPTNAME FROM DEPTS"),
+            QStringLiteral("WHERE DEPTID2 IN ('ADMN', 'CHEM') ORDER BY DEPTID2")},
+           QStringLiteral("DEPTID2 | DEPTNAME      \n"
+                          "--------+---------------\n"
+                          "ADMN    | Administrative\n"
+                          "CHEM    | Chemistry     \n"
+                          "(2 rows)\n"));
+    expect({QStringLiteral("script"), QStringLiteral("update DEPTS set PVT_CODE='X' where 1=0;")},
+           QStringLiteral("accepted by %1\n").arg(sim.serviceUrl()));
+    expect({QStringLiteral("query"), QStringLiteral("SELECT * FROM NO_SUCH_TABLE")}, QString(),
+           QStringLiteral("Connection Fail: Try later\n"), 1);
+}
+
+TEST_F(Cli, LabelsGoToTheLabelPrinter)
+{
+    if (!PrintCapture::available())
+        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
+    setConfig(QStringLiteral("USER.NAME"), QStringLiteral("RIVERSIDE"));
+    execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')"));
+    execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
+                           "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'R')"));
+    execute(QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, AGE, "
+                           "AGEU) VALUES (7, 7, 'ROE', 'ANN', '00B7C8D9', 'F', 61, 'Y')"));
+    database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+
+    PrintCapture capture;
+    expect({QStringLiteral("label-test"), QStringLiteral("--driver"), QStringLiteral("Z"),
+            QStringLiteral("--printer"), QStringLiteral("LABELS")},
+           QStringLiteral("test label sent to LABELS (driver Z)\n"));
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("^FDTEST, LABEL"));
+    expect({QStringLiteral("labels"), QStringLiteral("7")},
+           QStringLiteral("1 specimen label(s) of 00B7C8D9 (ROE, ANN) printed\n"));
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ROE, ANN"));
+    expect({QStringLiteral("bag"), QStringLiteral("00B7C8D9"), QStringLiteral("2")},
+           QStringLiteral("2 bag label(s) for order 00B7C8D9 printed\n"));
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00B7C8D9"));
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00B7C8D9"));
+
+    expect({QStringLiteral("label-test"), QStringLiteral("--bogus")}, QString(),
+           QStringLiteral("kestrova-cli label-test: usage: label-test [--driver E|Z|G] "
+                          "[--printer NAME]\n"),
+           1);
+    expect({QStringLiteral("labels"), QStringLiteral("99")}, QString(),
+           QStringLiteral("kestrova-cli labels: There is no patient with LabID 99.\n"), 1);
+    expect({QStringLiteral("bag"), QStringLiteral("X"), QStringLiteral("0")}, QString(),
+           QStringLiteral("kestrova-cli bag: usage: bag ORDERID [COUNT]\n"), 1);
+}
+
+TEST_F(Cli, EveryCommandDescribesItself)
+{
+    const CliRun list = cli({});
+    EXPECT_EQ(list.exitCode, 2);
+    const QStringList commands{QStringLiteral("bag"),        QStringLiteral("check-connection"),
+                               QStringLiteral("config"),     QStringLiteral("eval"),
+                               QStringLiteral("hl7"),        QStringLiteral("init"),
+                               QStringLiteral("label-test"), QStringLiteral("labels"),
+                               QStringLiteral("query"),      QStringLiteral("rule"),
+                               QStringLiteral("script"),     QStringLiteral("upgrade")};
+    for (const QString& command : commands) {
+        EXPECT_TRUE(list.out.contains(QStringLiteral("\n  ") + command)) << command.toStdString();
+        for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+            const CliRun r = cli({command, help});
+            EXPECT_EQ(r.exitCode, 0) << command.toStdString();
+            EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: kestrova-cli ") + command +
+                                         QStringLiteral(" [options]")))
+                << r.out.toStdString();
+            EXPECT_TRUE(r.out.contains(QStringLiteral("-h, --help"))) << command.toStdString();
+        }
+    }
+    const CliRun hl7 = cli({QStringLiteral("hl7"), QStringLiteral("--help")});
+    EXPECT_TRUE(hl7.out.contains(QStringLiteral("--observation <NAME>"))) << hl7.out.toStdString();
+    expect({QStringLiteral("nosuch")}, QString(),
+           QStringLiteral("kestrova-cli: unknown command \"nosuch\" (see --help)\n"), 2);
+}
+
+} // namespace
