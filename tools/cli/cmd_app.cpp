@@ -22,7 +22,7 @@ DeploymentSettings deployment()
     return DeploymentSettings::load(programFolder());
 }
 
-int runInit(const QStringList&)
+int runInit(const QCommandLineParser&, const QStringList&)
 {
     const QString path = localDatabase();
     if (QFileInfo::exists(path)) {
@@ -35,7 +35,7 @@ int runInit(const QStringList&)
     return 0;
 }
 
-int runUpgrade(const QStringList&)
+int runUpgrade(const QCommandLineParser&, const QStringList&)
 {
     const QString path = localDatabase();
     if (!QFileInfo::exists(path))
@@ -55,8 +55,9 @@ int runUpgrade(const QStringList&)
     return 0;
 }
 
-int runConfig(const QStringList& args)
+int runConfig(const QCommandLineParser& parser, const QStringList&)
 {
+    const QStringList args = parser.positionalArguments();
     const QString usage =
         QStringLiteral("usage: config get KEY [DEFAULT] | config set KEY VALUE | config text KEY");
     if (args.size() < 2)
@@ -89,5 +90,19 @@ CliRegistration upgrade(QStringLiteral("upgrade"),
                          runUpgrade});
 CliRegistration config(QStringLiteral("config"),
                        {QStringLiteral("config get KEY [DEFAULT] | set KEY VALUE | text KEY"),
-                        QStringLiteral("read or write the configuration store"), runConfig});
+                        QStringLiteral("read or write the configuration store"), runConfig,
+                        [](QCommandLineParser& p) {
+                            p.addPositionalArgument(QStringLiteral("ACTION"),
+                                                    QStringLiteral("get: read a value (with a "
+                                                                   "default for a missing one); "
+                                                                   "set: write a value; text: "
+                                                                   "read a multi-line text"),
+                                                    QStringLiteral("get|set|text"));
+                            p.addPositionalArgument(QStringLiteral("KEY"),
+                                                    QStringLiteral("the key, e.g. USER.ACCOUNT"));
+                            p.addPositionalArgument(QStringLiteral("VALUE"),
+                                                    QStringLiteral("set: the value; get: the "
+                                                                   "default"),
+                                                    QStringLiteral("[VALUE]"));
+                        }});
 } // namespace

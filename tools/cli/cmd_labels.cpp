@@ -31,44 +31,38 @@ struct LabelRun
     ConfigStore config{*db};
     SystemClock clock;
     TTagwell printer{programFolder()};
-    LabelSources sources{config,
-                         *db,
-                         printer,
-                         clock,
-                         {config.GetConfig(QStringLiteral("USER.ACCOUNT")),
-                          config.GetConfig(QStringLiteral("USER.NAME"))}};
+    LabelSources sources{
+        config,
+        *db,
+        printer,
+        clock,
+        {config.GetConfig(Config::UserAccount), config.GetConfig(Config::UserName)}};
 
-    LabelRun()
-    {
-        requireGraphics(config.GetConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("E")));
-    }
+    LabelRun() { requireGraphics(config.GetConfig(Config::BarcodeDriver)); }
 };
 
-int runLabelTest(const QStringList& args)
+const QString kLabelTestUsage = QStringLiteral("label-test [--driver E|Z|G] [--printer NAME]");
+
+int runLabelTest(const QCommandLineParser& parser, const QStringList&)
 {
-    QString driver;
-    QString printerName;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--driver") && i + 1 < args.size())
-            driver = args[++i];
-        else if (args[i] == QStringLiteral("--printer") && i + 1 < args.size())
-            printerName = args[++i];
-        else
-            throw KestrovaError(
-                QStringLiteral("usage: label-test [--driver E|Z|G] [--printer NAME]"));
-    }
+    if (!parser.positionalArguments().isEmpty())
+        throw KestrovaError(QStringLiteral("usage: ") + kLabelTestUsage);
+    // the last one counts when an option is given twice
+    const QString driver = parser.values(QStringLiteral("driver"))
+                               .value(parser.values(QStringLiteral("driver")).size() - 1);
+    const QString printerName = parser.values(QStringLiteral("printer"))
+                                    .value(parser.values(QStringLiteral("printer")).size() - 1);
     // The label printer's settings from the program folder's configuration
     // when there is a database, else the defaults.
-    LabelSettings settings;
+    LabelSettings settings = LabelSettings::defaults();
     LabelAccount account{QStringLiteral("0000"), QStringLiteral("KESTROVA TEST LABEL")};
     if (programDatabaseExists()) {
         auto db = openProgramDatabase();
         ConfigStore config(*db);
-        settings = LabelSettings::read(
-            [&](const QString& key, const QString& def) { return config.GetConfig(key, def); });
-        const QString name = config.GetConfig(QStringLiteral("USER.NAME"));
+        settings = LabelSettings::read(config);
+        const QString name = config.GetConfig(Config::UserName);
         if (!name.isEmpty())
-            account = {config.GetConfig(QStringLiteral("USER.ACCOUNT")), name};
+            account = {config.GetConfig(Config::UserAccount), name};
     }
     if (!driver.isEmpty())
         settings.driver = driver;
@@ -96,8 +90,9 @@ int runLabelTest(const QStringList& args)
     return 0;
 }
 
-int runLabels(const QStringList& args)
+int runLabels(const QCommandLineParser& parser, const QStringList&)
 {
+    const QStringList args = parser.positionalArguments();
     bool ok = false;
     const int labId = args.size() == 1 ? args[0].toInt(&ok) : 0;
     if (!ok)
@@ -118,8 +113,9 @@ int runLabels(const QStringList& args)
     return 0;
 }
 
-int runBag(const QStringList& args)
+int runBag(const QCommandLineParser& parser, const QStringList&)
 {
+    const QStringList args = parser.positionalArguments();
     bool ok = args.size() == 1 || args.size() == 2;
     const int count = args.size() == 2 ? args[1].toInt(&ok) : 1;
     if (!ok || count < 1 || args[0].isEmpty())
@@ -131,17 +127,37 @@ int runBag(const QStringList& args)
     return 0;
 }
 
-CliRegistration labelTest(QStringLiteral("label-test"),
-                          {QStringLiteral("label-test [--driver E|Z|G] [--printer NAME]"),
-                           QStringLiteral("print a test specimen label with the label printer's "
-                                          "settings (or the ones given)"),
-                           runLabelTest});
+CliRegistration labelTest(
+    QStringLiteral("label-test"),
+    {kLabelTestUsage,
+     QStringLiteral("print a test specimen label with the label printer's settings (or the ones "
+                    "given)"),
+     runLabelTest,
+     [](QCommandLineParser& p) {
+         p.addOption({QStringLiteral("driver"),
+                      QStringLiteral("E (EPL), Z (ZPL) or G (drawn) instead of BARCODE.DRIVER"),
+                      QStringLiteral("E|Z|G")});
+         p.addOption({QStringLiteral("printer"),
+                      QStringLiteral("the printer instead of BARCODE.PRINTER"),
+                      QStringLiteral("NAME")});
+     },
+     false});
 CliRegistration labels(QStringLiteral("labels"),
                        {QStringLiteral("labels LABID"),
-                        QStringLiteral("print the specimen labels of a patient"), runLabels});
+                        QStringLiteral("print the specimen labels of a patient"), runLabels,
+                        [](QCommandLineParser& p) {
+                            p.addPositionalArgument(QStringLiteral("LABID"),
+                                                    QStringLiteral("the patient's LabID"));
+                        }});
 CliRegistration bag(QStringLiteral("bag"),
                     {QStringLiteral("bag ORDERID [COUNT]"),
                      QStringLiteral("print COUNT (default 1) sample-bag labels for an order id"),
-                     runBag});
+                     runBag, [](QCommandLineParser& p) {
+                         p.addPositionalArgument(QStringLiteral("ORDERID"),
+                                                 QStringLiteral("the order id on the labels"));
+                         p.addPositionalArgument(QStringLiteral("COUNT"),
+                                                 QStringLiteral("how many labels (default 1)"),
+                                                 QStringLiteral("[COUNT]"));
+                     }});
 
 } // namespace

@@ -17,7 +17,7 @@ QString configuredLibrary()
 {
     if (!programDatabaseExists())
         return QString();
-    return ConfigStore(*openProgramDatabase()).GetConfigText(QStringLiteral("VALID.CODE"));
+    return ConfigStore(*openProgramDatabase()).GetConfigText(Config::ValidCode);
 }
 
 // The library in force for the program folder: VALID.CODE, else
@@ -29,8 +29,9 @@ struct LibraryInForce
     LibraryInForce() { lib.Load(programFolder(), configuredLibrary(), false); }
 };
 
-int runRule(const QStringList& args)
+int runRule(const QCommandLineParser& parser, const QStringList&)
 {
+    const QStringList args = parser.positionalArguments();
     if (args.size() != 3)
         throw KestrovaError(QStringLiteral("usage: rule KIND VALUE RULE"));
     const QString kind = args[0].toUpper();
@@ -44,8 +45,9 @@ int runRule(const QStringList& args)
     return 0;
 }
 
-int runEval(const QStringList& args)
+int runEval(const QCommandLineParser& parser, const QStringList&)
 {
+    const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
         throw KestrovaError(QStringLiteral("usage: eval EXPRESSION"));
     LibraryInForce library;
@@ -58,11 +60,25 @@ CliRegistration rule(QStringLiteral("rule"),
                          QStringLiteral("rule KIND VALUE RULE"),
                          QStringLiteral("what a validation rule gives for a value (KIND D, I, "
                                         "N or S), with the library in force"),
-                         runRule});
+                         runRule, [](QCommandLineParser& p) {
+                             p.addPositionalArgument(QStringLiteral("KIND"),
+                                                     QStringLiteral("D (date), I (integer), N "
+                                                                    "(number) or S (text)"));
+                             p.addPositionalArgument(QStringLiteral("VALUE"),
+                                                     QStringLiteral("the value to check"));
+                             p.addPositionalArgument(QStringLiteral("RULE"),
+                                                     QStringLiteral("the rule as IMPORT.INI "
+                                                                    "holds it"));
+                         }});
 CliRegistration eval(QStringLiteral("eval"),
                      CliCommand{QStringLiteral("eval EXPRESSION"),
                                 QStringLiteral("evaluates a script expression with the validation "
                                                "library in force"),
-                                runEval});
+                                runEval, [](QCommandLineParser& p) {
+                                    p.addPositionalArgument(
+                                        QStringLiteral("EXPRESSION"),
+                                        QStringLiteral("a script expression, "
+                                                       "e.g. CheckName(\"x\")"));
+                                }});
 
 } // namespace

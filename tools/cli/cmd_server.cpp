@@ -6,7 +6,8 @@
 #include "platform/core/ConsolePrompts.h"
 #include "platform/core/Error.h"
 #include "server/RemoteCalls.h"
-#include "server/WebTransport.h"
+#include "server/ServerChoice.h"
+#include "server/WebService.h"
 
 #include <algorithm>
 
@@ -64,41 +65,53 @@ void printTable(MemTable& t)
                .arg(cells.size() == 1 ? QString() : QStringLiteral("s")));
 }
 
-int runCheckConnection(const QStringList&)
+int runCheckConnection(const QCommandLineParser&, const QStringList&)
 {
     Context c;
-    const bool ok = CheckConnection(c.dm);
-    cliOut(ok ? QStringLiteral("%1 answered").arg(c.dm.AckUrl)
-              : QStringLiteral("%1 did not answer").arg(c.dm.AckUrl));
-    const QString server = ResolveServer(c.dm);
+    const WebService ws = WebServiceOf(c.dm);
+    const bool ok = CheckConnection(ws);
+    cliOut(ok ? QStringLiteral("%1 answered").arg(ws.addresses.AckUrl)
+              : QStringLiteral("%1 did not answer").arg(ws.addresses.AckUrl));
+    const QString server = ResolveServer(ws).serverUrl;
     cliOut(server.isEmpty() ? QStringLiteral("no laboratory server answered")
                             : QStringLiteral("laboratory server: %1").arg(server));
     return ok && !server.isEmpty() ? 0 : 1;
 }
 
-int runQuery(const QStringList& args)
+int runQuery(const QCommandLineParser& parser, const QStringList&)
 {
+    const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         throw KestrovaError(QStringLiteral("usage: query SQL"));
     Context c;
-    RemoteSelect(c.dm, args.join(QLatin1Char(' ')));
-    if (!c.dm.LastRequestOk)
+    const RemoteResult result = RemoteSelect(c.dm, args.join(QLatin1Char(' ')));
+    if (!result.ok())
         return 1;
-    c.dm.vt.open();
-    printTable(c.dm.vt);
+    MemTable table = *result.table;
+    table.open();
+    printTable(table);
     return 0;
 }
 
-int runScript(const QStringList& args)
+int runScript(const QCommandLineParser& parser, const QStringList&)
 {
+    const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         throw KestrovaError(QStringLiteral("usage: script SQL"));
     Context c;
-    RemoteScript(c.dm, args.join(QLatin1Char(' ')));
-    if (!c.dm.LastRequestOk)
+    const RemoteResult result = RemoteScript(c.dm, args.join(QLatin1Char(' ')));
+    if (!result.ok())
         return 1;
-    cliOut(QStringLiteral("accepted by %1").arg(c.dm.ServerUrl));
+    cliOut(QStringLiteral("accepted by %1").arg(result.serverUrl()));
     return 0;
+}
+
+void declareSql(QCommandLineParser& parser)
+{
+    parser.addPositionalArgument(QStringLiteral("SQL"),
+                                 QStringLiteral("the SQL text; several arguments are joined "
+                                                "with blanks"),
+                                 QStringLiteral("SQL..."));
 }
 
 CliRegistration check(QStringLiteral("check-connection"),
@@ -110,9 +123,9 @@ CliRegistration query(QStringLiteral("query"),
                       CliCommand{QStringLiteral("query SQL"),
                                  QStringLiteral("run a query on the laboratory's database and "
                                                 "print the result as a table"),
-                                 runQuery});
+                                 runQuery, declareSql});
 CliRegistration script(QStringLiteral("script"),
                        CliCommand{QStringLiteral("script SQL"),
                                   QStringLiteral("run statements on the laboratory's database"),
-                                  runScript});
+                                  runScript, declareSql});
 } // namespace

@@ -22,7 +22,14 @@ void cliErr(const QString& line)
     std::fputc('\n', stderr);
 }
 
-static void printHelp()
+namespace {
+
+bool isHelp(const QString& argument)
+{
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+}
+
+void printHelp()
 {
     cliOut(QStringLiteral("kestrova-cli: administrator's tool for a Kestrova program folder"));
     cliOut(QStringLiteral("The program folder is KESTROVA_HOME, else the folder of this tool."));
@@ -30,6 +37,37 @@ static void printHelp()
     cliOut(QStringLiteral("Commands:"));
     for (const auto& [name, cmd] : cliCommands())
         cliOut(QStringLiteral("  %1\n      %2").arg(cmd.usage, cmd.summary));
+    cliOut(QString());
+    cliOut(QStringLiteral("kestrova-cli COMMAND --help describes one command."));
+}
+
+// The parser's help, with the tool and the command in its usage line.
+void printCommandHelp(const QString& name, const QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    const QString program = QCoreApplication::arguments().constFirst();
+    const qsizetype at = text.indexOf(program);
+    if (at >= 0 && at < text.indexOf(QLatin1Char('\n')))
+        text.replace(at, program.size(), QStringLiteral("kestrova-cli ") + name);
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
+} // namespace
+
+bool parseCliArguments(const CliCommand& command, const QStringList& arguments,
+                       QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(command.summary);
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QStringLiteral("Shows this description of the command.")});
+    if (command.declare)
+        command.declare(parser);
+    QStringList line{QCoreApplication::arguments().constFirst()};
+    // Text arguments go to the command as they are, a leading "-" included.
+    if (command.freeText && !(arguments.size() == 1 && isHelp(arguments[0])))
+        line << QStringLiteral("--");
+    line << arguments;
+    return parser.parse(line);
 }
 
 int main(int argc, char** argv)
@@ -40,8 +78,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h") ||
-        args[0] == QStringLiteral("help")) {
+    if (args.isEmpty() || isHelp(args[0]) || args[0] == QStringLiteral("help")) {
         printHelp();
         return args.isEmpty() ? 2 : 0;
     }
@@ -51,8 +88,21 @@ int main(int argc, char** argv)
         cliErr(QStringLiteral("kestrova-cli: unknown command \"%1\" (see --help)").arg(name));
         return 2;
     }
+    const CliCommand& command = it->second;
     try {
-        return it->second.run(args);
+        QCommandLineParser parser;
+        if (!parseCliArguments(command, args, parser)) {
+            // an option at the end that still waits for its value names itself
+            if (parser.errorText().startsWith(QLatin1String("Missing value after")))
+                throw KestrovaError(
+                    QStringLiteral("%1 needs a value (usage: %2)").arg(args.last(), command.usage));
+            throw KestrovaError(QStringLiteral("usage: ") + command.usage);
+        }
+        if (parser.isSet(QStringLiteral("help"))) {
+            printCommandHelp(name, parser);
+            return 0;
+        }
+        return command.run(parser, args);
     } catch (const KestrovaError& e) {
         cliErr(QStringLiteral("kestrova-cli %1: %2").arg(name, e.text()));
         return 1;
