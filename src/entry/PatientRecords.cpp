@@ -49,7 +49,7 @@ void SavePatient(TDM& dm)
     dm.RefreshPatientProcedures();
 }
 
-bool DemographicsComplete(TDM& dm)
+bool DemographicsComplete(const TDM& dm)
 {
     const Dataset& p = dm.tbPats;
     if (!p.isOpen() || p.currentRow() < 0)

@@ -20,7 +20,7 @@ void InstallPatientRules(TDM& dm);
 void SavePatient(TDM& dm);
 
 // First and last name not blank, an age unit and an age above 0.
-bool DemographicsComplete(TDM& dm);
+bool DemographicsComplete(const TDM& dm);
 // Shows the notice for incomplete demographics.
 void ShowIncompleteDemographics(TDM& dm);
 

@@ -6,7 +6,7 @@
 #include <exception>
 
 namespace {
-QVariant currentPatIdx(TDM& dm)
+QVariant currentPatIdx(const TDM& dm)
 {
     if (!dm.tbPats.isOpen() || dm.tbPats.currentRow() < 0)
         return {};
@@ -69,14 +69,14 @@ void DeleteProcedures(TDM& dm, const QString& mode)
     dm.RefreshPatientProcedures();
 }
 
-int CountUsedProcedures(TDM& dm)
+int CountUsedProcedures(const TDM& dm)
 {
     const ResultRows r = dm.ibdb.select(
         QStringLiteral("select count(genericcode) as N from PROCEDURES where COUNTER>0"));
     return r.value(0, QStringLiteral("N")).toInt();
 }
 
-QString FindProcedureCode(TDM& dm, const QString& code)
+QString FindProcedureCode(const TDM& dm, const QString& code)
 {
     const ResultRows r = dm.ibdb.select(
         QStringLiteral(
@@ -85,7 +85,7 @@ QString FindProcedureCode(TDM& dm, const QString& code)
     return r.isEmpty() ? QString() : r.value(0, QStringLiteral("GENERICCODE")).toString();
 }
 
-QStringList SelectionItems(TDM& dm, bool byDescription)
+QStringList SelectionItems(const TDM& dm, bool byDescription)
 {
     const ResultRows r = dm.ibdb.select(
         byDescription
@@ -104,7 +104,7 @@ QString SelectionItemCode(const QString& item)
     return dash < 0 ? item : item.left(dash);
 }
 
-int PatientLineCount(TDM& dm)
+int PatientLineCount(const TDM& dm)
 {
     const QVariant patIdx = currentPatIdx(dm);
     if (patIdx.isNull())

@@ -26,13 +26,13 @@ bool AddProcedure(TDM& dm, const QString& code);
 // current line (nothing when there is none). No confirmation.
 void DeleteProcedures(TDM& dm, const QString& mode);
 // Procedures ordered lately (usage counter above 0).
-int CountUsedProcedures(TDM& dm);
+int CountUsedProcedures(const TDM& dm);
 // The code as stored in the catalogue, or empty when it is not there.
-QString FindProcedureCode(TDM& dm, const QString& code);
+QString FindProcedureCode(const TDM& dm, const QString& code);
 
 // The selection panel's items, "CODE-Description", of the procedures with a
 // usage counter above 0: by description or most frequent first.
-QStringList SelectionItems(TDM& dm, bool byDescription);
+QStringList SelectionItems(const TDM& dm, bool byDescription);
 // The code of a selection item: the text before its first "-".
 QString SelectionItemCode(const QString& item);
 // Adds the ticked items' codes to the current patient (demographics not
@@ -42,4 +42,4 @@ QString SelectionItemCode(const QString& item);
 void AddSelectedProcedures(TDM& dm, const QStringList& tickedItems,
                            const std::function<void()>& printLabels);
 // Lines the current patient has in PATFILEDAILY.
-int PatientLineCount(TDM& dm);
+int PatientLineCount(const TDM& dm);

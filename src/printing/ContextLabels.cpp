@@ -8,10 +8,10 @@ LabelSources LabelSourcesOf(TDM& dm)
                         LabelAccount{dm.account.AccountNo, dm.account.AccountName}};
 }
 
-LabelPatient CurrentLabelPatient(TDM& dm)
+LabelPatient CurrentLabelPatient(const TDM& dm)
 {
     LabelPatient p;
-    Dataset& pats = dm.tbPats;
+    const Dataset& pats = dm.tbPats;
     if (!pats.isOpen() || pats.currentRow() < 0)
         return p;
     p.patIdx = pats.value(QStringLiteral("PAT_IDX")).toInt();

@@ -15,7 +15,7 @@ class TDM;
 // What the label operations read from the context.
 LabelSources LabelSourcesOf(TDM& dm);
 // The label values of tbPats' current record; patIdx 0 when there is none.
-LabelPatient CurrentLabelPatient(TDM& dm);
+LabelPatient CurrentLabelPatient(const TDM& dm);
 
 // "Print All": every specimen label of the current patient.
 void PrintPatientLabels(TDM& dm);

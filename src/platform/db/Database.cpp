@@ -129,7 +129,7 @@ void Database::endTransaction(bool commit)
                      errorText(db_.lastError())));
 }
 
-static QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& params)
+static QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isValid() || !db.isOpen())
         throw KestrovaError(QStringLiteral("The database is not open."));
@@ -157,7 +157,7 @@ void Database::execute(const QString& sql, const QVariantList& params)
     run(db_, sql, params);
 }
 
-ResultRows Database::select(const QString& sql, const QVariantList& params)
+ResultRows Database::select(const QString& sql, const QVariantList& params) const
 {
     QSqlQuery q = run(db_, sql, params);
     ResultRows out;
@@ -186,7 +186,7 @@ void Database::executeProcedure(const QString& name, const QVariantList& values)
     execute(sql, values);
 }
 
-ResultRows Database::selectProcedure(const QString& name, const QVariantList& values)
+ResultRows Database::selectProcedure(const QString& name, const QVariantList& values) const
 {
     const QString sql =
         values.isEmpty()

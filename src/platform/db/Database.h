@@ -47,11 +47,11 @@ public:
     // Runs a statement that returns no rows.
     void execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and returns all its rows.
-    ResultRows select(const QString& sql, const QVariantList& params = {});
+    ResultRows select(const QString& sql, const QVariantList& params = {}) const;
     // EXECUTE PROCEDURE name(?, ?, ...) with the values in order.
     void executeProcedure(const QString& name, const QVariantList& values = {});
     // SELECT * FROM name(?, ...) with the values in order.
-    ResultRows selectProcedure(const QString& name, const QVariantList& values = {});
+    ResultRows selectProcedure(const QString& name, const QVariantList& values = {}) const;
     // The next value of a generator.
     qint64 nextGeneratorValue(const QString& generator);
 
