@@ -1,55 +1,15 @@
 #include "platform/widgets/WidgetPrompts.h"
 
+#include "platform/widgets/NoticeDialog.h"
+
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 void WidgetPrompts::ShowNotice(const QString& instruction, const QString& content)
 {
-    // A task dialog: information icon, bold main line, content under it,
-    // a footer with the maker's address, one OK button.
-    QDialog dlg(parent_);
-    dlg.setObjectName(QStringLiteral("dlg"));
-    dlg.setWindowTitle(QStringLiteral("Velmora"));
-    dlg.setModal(true);
-    auto* layout = new QVBoxLayout(&dlg);
-    auto* top = new QHBoxLayout;
-    auto* icon = new QLabel;
-    icon->setPixmap(dlg.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    top->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    auto* main = new QLabel(instruction);
-    main->setObjectName(QStringLiteral("instruction"));
-    QFont bold = main->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    main->setFont(bold);
-    main->setWordWrap(true);
-    auto* body = new QLabel(content);
-    body->setObjectName(QStringLiteral("content"));
-    body->setWordWrap(true);
-    texts->addWidget(main);
-    texts->addWidget(body);
-    top->addLayout(texts, 1);
-    layout->addLayout(top);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    layout->addWidget(buttons);
-    auto* footer = new QHBoxLayout;
-    auto* shield = new QLabel;
-    shield->setPixmap(dlg.style()->standardIcon(QStyle::SP_VistaShield).pixmap(16, 16));
-    footer->addWidget(shield);
-    footer->addWidget(new QLabel(makerAddress()), 1);
-    layout->addLayout(footer);
-    dlg.setMinimumWidth(360);
+    NoticeDialog dlg(instruction, content, makerAddress(), dialogParent());
     dlg.exec();
 }
 
