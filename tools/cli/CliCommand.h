@@ -37,11 +37,6 @@ struct CliRegistration
     }
 };
 
-// Parses a command's arguments as main() does; false with the parser's
-// error text when they do not fit its options.
-bool parseCliArguments(const CliCommand& command, const QStringList& arguments,
-                       QCommandLineParser& parser);
-
 // Output helpers: UTF-8 to stdout / stderr with a line end.
 void cliOut(const QString& line);
 void cliErr(const QString& line);

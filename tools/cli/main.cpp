@@ -52,8 +52,8 @@ void printCommandHelp(const QString& name, const QCommandLineParser& parser)
     std::fputs(text.toUtf8().constData(), stdout);
 }
 
-} // namespace
-
+// The command's arguments on a parser that knows its options; false with
+// the parser's error text when they do not fit.
 bool parseCliArguments(const CliCommand& command, const QStringList& arguments,
                        QCommandLineParser& parser)
 {
@@ -69,6 +69,8 @@ bool parseCliArguments(const CliCommand& command, const QStringList& arguments,
     line << arguments;
     return parser.parse(line);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
