@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "UpgradeFaults.h"
 #include "app/IniFile.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Database.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 // Start-up of the application context on a real program folder.
@@ -63,17 +65,24 @@ TEST_F(ContextStart, ReadsAccountAddressesAndInsuranceList)
     EXPECT_EQ(folder.read(QStringLiteral("InsList.INI")), QByteArray("AA=1\r\nMM=5\r\nZZ=9\r\n"));
 }
 
-TEST_F(ContextStart, ServerTxtNamesTheWorkingDatabaseButTheLocalFileIsUpgraded)
+TEST_F(ContextStart, ServerTxtNamesTheDatabaseThatIsUpgradedAndUsed)
 {
-    const QString other = folder.installDatabase(QStringLiteral("other.fdb"));
+    const QString other = folder.installPreUpgradeDatabase(QStringLiteral("other.fdb"));
     setConfig(other, QStringLiteral("USER.NAME"), QStringLiteral("Other Clinic"));
-    folder.installPreUpgradeDatabase();
     folder.write(QStringLiteral("server.txt"), "X=1\r\nserver=" + other.toUtf8() + "\r\n");
     TDM dm(prompts, clock);
     dm.DataModuleCreate();
     EXPECT_TRUE(dm.SchemaUpgraded);
     EXPECT_EQ(dm.AccountName, QStringLiteral("Other Clinic"));
     EXPECT_EQ(dm.ibdb.databaseName(), other);
+    EXPECT_EQ(dm.ibdb
+                  .select(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                         "RDB$RELATION_NAME = 'PATFILE' AND RDB$FIELD_NAME = "
+                                         "'HL7ZE'"))
+                  .rows[0][0]
+                  .toInt(),
+              1);
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
 }
 
 TEST_F(ContextStart, ServerTxtWithoutServerLineFailsToOpen)
@@ -93,7 +102,7 @@ TEST_F(ContextStart, RejectedUpgradeIsReportedAndFlagStaysFalse)
         db.setDatabaseName(path);
         db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
         db.open();
-        db.execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
+        refuseAlteringProcedure(db, QStringLiteral("PAT_EXPORT"));
     }
     TDM dm(prompts, clock);
     EXPECT_THROW(dm.DataModuleCreate(), KestrovaError);
