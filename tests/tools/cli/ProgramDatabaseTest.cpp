@@ -1,5 +1,6 @@
 // kestrova-cli on the program's database: made by init, shared with a
 // running program.
+#include "RigServer.h"
 #include "TestFolder.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
@@ -90,4 +91,23 @@ TEST(ProgramDatabase, ToolWorksWhileTheProgramRuns)
                                        QStringLiteral("USER.PHONE1"), QStringLiteral("555-0100")});
     EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
     EXPECT_EQ(dm.GetConfig(QStringLiteral("USER.PHONE1")).toStdString(), "555-0100");
+}
+
+// With SERVER.TXT naming a database on a server, init makes it there and
+// upgrade works on it; no local file is made.
+TEST(ProgramDatabase, InitAndUpgradeWorkOnTheServerDatabase)
+{
+    ASSERT_EQ(RigServer::unavailableReason().toStdString(), "");
+    TestFolder folder;
+    RigServer::useIn(folder, RigServer::databaseSpec(QStringLiteral("init")), QStringLiteral("1"));
+    const CliRun init = runCli(folder, {QStringLiteral("init")});
+    EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+    EXPECT_TRUE(init.out.startsWith(QStringLiteral("created"))) << init.out.toStdString();
+    const CliRun again = runCli(folder, {QStringLiteral("init")});
+    EXPECT_TRUE(again.out.endsWith(QStringLiteral("exists; nothing to do")))
+        << again.out.toStdString() << again.err.toStdString();
+    const CliRun upgrade = runCli(folder, {QStringLiteral("upgrade")});
+    EXPECT_EQ(upgrade.out.toStdString(), "no step ran: the database is up to date")
+        << upgrade.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
 }
