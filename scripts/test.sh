@@ -16,6 +16,15 @@ mkdir -p "$RIG_DIR"
 CLEANUP=()
 cleanup() { for ((i=${#CLEANUP[@]}-1; i>=0; i--)); do eval "${CLEANUP[$i]}" || true; done; }
 trap cleanup EXIT
+# A loopback port nobody listens on, for the pieces of the rig.
+rig_free_port() {
+  local port
+  for _ in $(seq 100); do
+    port=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+  done
+  echo "$port"
+}
 
 for part in "$ROOT"/scripts/test.d/*.sh; do
   [[ -e "$part" ]] || continue

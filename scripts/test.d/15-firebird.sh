@@ -27,10 +27,7 @@ firebird_rig_start() {
   done
 
   local port
-  for _ in $(seq 100); do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
-  done
+  port="$(rig_free_port)"
   local password
   password="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 
