@@ -76,10 +76,11 @@ bool linkSystemEntries(const QString& folder)
             continue;
         const QString link = folder + QLatin1Char('/') + entry.fileName();
         const QString target = entry.absoluteFilePath();
-        if (QFileInfo(link).symLinkTarget() == target)
+        // A link another process made meanwhile is as good as our own; only
+        // a wrong entry is replaced.
+        if (QFile::link(target, link) || QFileInfo(link).symLinkTarget() == target)
             continue;
         QFile::remove(link);
-        // another process may have made the same link in the meantime
         if (!QFile::link(target, link) && QFileInfo(link).symLinkTarget() != target)
             return false;
     }
