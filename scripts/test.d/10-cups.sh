@@ -13,8 +13,6 @@
 # the rig stops when it is missing rather than let every label job fail.
 
 cups_rig_start() {
-  local rig="$RIG_DIR/cups"
-  local capture="$rig/capture"
   local server_bin="${KESTROVA_CUPS_SERVER_BIN:-/usr/lib/cups}"
   if [[ ! -x "$server_bin/backend/socket" ]]; then
     echo "cups rig: the CUPS backend $server_bin/backend/socket does not exist, so no label" \
@@ -22,7 +20,9 @@ cups_rig_start() {
       "package of scripts/packages.txt)." >&2
     return 1
   fi
-  rm -rf "$rig"
+  rig_part_dir cups
+  local rig="$RIG_PART_DIR"
+  local capture="$rig/capture"
   mkdir -p "$capture"
 
   /usr/bin/python3 "$KESTROVA_ROOT/tools/labelcapture/capture_listener.py" "$capture" \

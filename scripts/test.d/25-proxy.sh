@@ -1,7 +1,7 @@
 # A private tinyproxy with Basic authentication on a free loopback port,
 # for the tests that send the web-service calls through a proxy.
-PROXY_RIG="$RIG_DIR/proxy"
-mkdir -p "$PROXY_RIG"
+rig_part_dir proxy
+PROXY_RIG="$RIG_PART_DIR"
 PROXY_PORT="$(rig_free_port)"
 PROXY_USER="proxyuser"
 PROXY_PASS="$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
