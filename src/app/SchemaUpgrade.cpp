@@ -4,8 +4,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/ScriptRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 static void initSchemaResources()
@@ -97,6 +101,22 @@ void buildSchema(const QString& spec, const QString& user, const QString& passwo
     for (int step = 0; step <= 3; ++step)
         runner.run(SchemaUpgrade::scriptText(step));
 }
+
+// Removes the files that builds of this database left when their process
+// died (power loss, a killed init): their process no longer exists.
+void removeAbandonedBuilds(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QStringLiteral(".building-");
+    const QStringList left = folder.entryList({prefix + QLatin1Char('*')}, QDir::Files);
+    for (const QString& name : left) {
+        bool ok = false;
+        const pid_t pid = name.mid(prefix.size()).toInt(&ok);
+        if (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            folder.remove(name);
+    }
+}
 } // namespace
 
 void SchemaUpgrade::CreateDatabase(const QString& databasePath, const QString& user,
@@ -110,7 +130,7 @@ void SchemaUpgrade::CreateDatabase(const QString& databasePath, const QString& u
     const QString target =
         onServer ? databasePath : databasePath + QStringLiteral(".building-%1").arg(::getpid());
     if (!onServer)
-        QFile::remove(target);
+        removeAbandonedBuilds(databasePath);
     Database::create(target, user, password);
     try {
         buildSchema(target, user, password);

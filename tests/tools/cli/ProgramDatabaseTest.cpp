@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ScriptedPrompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -67,6 +68,8 @@ TEST(ProgramDatabase, InitAfterAnInterruptedInitBuildsTheDatabase)
     const CliRun upgrade = runCli(folder, {QStringLiteral("upgrade")});
     EXPECT_EQ(upgrade.out.toStdString(), "no step ran: the database is up to date")
         << upgrade.err.toStdString();
+    // the dead build's file is cleared away
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.building-*")}), QStringList{});
 }
 
 // The program keeps its database open while it runs; the tool works on the
