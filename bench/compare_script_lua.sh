@@ -13,8 +13,8 @@ command -v lua5.4 >/dev/null || { echo "lua5.4 is not installed" >&2; exit 1; }
 
 ours=$("$bench" --benchmark_filter='^BM_ApplyRule$' --benchmark_min_time=3 \
         --benchmark_format=json 2>/dev/null |
-       python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(round(b["iterations"]/(b["cpu_time"]*b["iterations"]*1e-9)))')
+       /usr/bin/python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(round(b["iterations"]/(b["cpu_time"]*b["iterations"]*1e-9)))')
 lua=$(lua5.4 "$here/script_rules.lua" 3 | awk '{print $NF}')
 echo "script engine ApplyRule evaluations/s (CPU time): $ours"
 echo "lua5.4 same rules, evaluations/s (CPU time):     $lua"
-python3 -c "print('ratio lua5.4 / engine: %.2f (goal: at most 3)' % ($lua / $ours))"
+/usr/bin/python3 -c "print('ratio lua5.4 / engine: %.2f (goal: at most 3)' % ($lua / $ours))"

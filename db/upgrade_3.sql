@@ -1,7 +1,19 @@
-/* The HL7 extension segment of imported patients, sent with the order. */
-ALTER TABLE PATFILE ADD HL7ZE BLOB SUB_TYPE 1 SEGMENT SIZE 80;
-
+/* The HL7 extension segment of imported patients, sent with the order.
+   The step runs as one transaction and adds the column only when it is
+   missing, so a step that an error stopped part-way is completed by the
+   next run. */
 SET TERM ^ ;
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+      WHERE RDB$RELATION_NAME = 'PATFILE' AND RDB$FIELD_NAME = 'HL7ZE')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE PATFILE ADD HL7ZE BLOB SUB_TYPE 1 SEGMENT SIZE 80';
+END^
+
+/* Values longer than their output (a long last and first name, a long
+   phone number, a two-letter sex from an import) are cut to fit, so that
+   one such patient never stops the whole list from being exported. */
 
 ALTER PROCEDURE PAT_EXPORT (WEBACCOUNT VARCHAR(10))
 RETURNS (LABID INTEGER, PATNAME VARCHAR(40), BDATE DATE, AGE INTEGER, AGEU VARCHAR(2),
@@ -15,14 +27,15 @@ DECLARE VARIABLE PIDX INTEGER;
 DECLARE VARIABLE LASTNAME VARCHAR(25);
 DECLARE VARIABLE FIRSTNAME VARCHAR(15);
 BEGIN
-  FOR SELECT LABID, PLAST, PNAME, BDATE, AGE, AGEU, SEX, PHYSICIAN, EXLABID, LOCATION, ROOM, SS,
-        NOTES, PARAMS, INSID, MEMBERID, PAYERID, XLIST, RLABID, HL7ZE, PAT_IDX
+  FOR SELECT LABID, PLAST, PNAME, BDATE, AGE, AGEU, LEFT(SEX, 1), PHYSICIAN, EXLABID, LOCATION,
+        ROOM, LEFT(SS, 11), NOTES, PARAMS, INSID, MEMBERID, PAYERID, XLIST, RLABID, HL7ZE,
+        PAT_IDX
       FROM PATFILE ORDER BY LABID
       INTO :LABID, :LASTNAME, :FIRSTNAME, :BDATE, :AGE, :AGEU, :SEX, :PHYSICIAN, :EXLABID,
         :LOCATION, :ROOM, :SS, :NOTES, :PARAMS, :INSID, :MEMBERID, :PAYERID, :XLIST, :RLABID,
         :HL7ZE, :PIDX DO
   BEGIN
-    PATNAME = COALESCE(LASTNAME, '') || ', ' || COALESCE(FIRSTNAME, '');
+    PATNAME = LEFT(COALESCE(LASTNAME, '') || ', ' || COALESCE(FIRSTNAME, ''), 40);
     PROCS = '';
     FOR SELECT GENERICCODE FROM PATFILEDAILY WHERE PAT_IDX = :PIDX ORDER BY IDX INTO :CODE DO
       PROCS = PROCS || COALESCE(CODE, '') || '|';

@@ -3,9 +3,14 @@
 # with a fresh database and points the demo program folder at it (server
 # addresses, its certificate authority, the demo account's login).
 # Expects KESTROVA_HOME, BUILD, ROOT and the CLEANUP array of run.sh.
-LABSIM_STATE="$BUILD/labsim"
+LABSIM_STATE="${LABSIM_STATE:-$BUILD/labsim}"
 rm -f "$LABSIM_STATE/port"
-"$ROOT/tools/labsim/start.sh" --state-dir "$LABSIM_STATE" --port 0 \
+# the service login of this demo run: made here, given to the simulator and
+# written to the demo's deployment values below
+LABSIM_USER=WebDAV
+LABSIM_PASSWORD="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
+LABSIM_USER="$LABSIM_USER" LABSIM_PASSWORD="$LABSIM_PASSWORD" \
+  "$ROOT/tools/labsim/start.sh" --state-dir "$LABSIM_STATE" --port 0 \
   >"$BUILD/labsim.log" 2>&1 &
 LABSIM_PID=$!
 CLEANUP+=("kill $LABSIM_PID 2>/dev/null")
@@ -29,6 +34,12 @@ sed -i -E \
   -e "s#^MakerSite=.*#MakerSite=$LABSIM_URL/#" \
   -e "s#^LabDatabase=.*#LabDatabase=127.0.0.1:VELTRAN#" \
   -e "s#^CaFile=.*#CaFile=$LABSIM_STATE/certs/ca.crt#" "$ini"
+# the service login of the [WebService] section
+awk -v user="$LABSIM_USER" -v pass="$LABSIM_PASSWORD" '
+  /^\[/ { section = $0 }
+  section == "[WebService]" && /^User=/ { $0 = "User=" user }
+  section == "[WebService]" && /^Password=/ { $0 = "Password=" pass }
+  { print }' "$ini" >"$ini.new" && chmod 600 "$ini.new" && mv "$ini.new" "$ini"
 
 # the demo account, as the laboratory installs a workstation for it
 cli() { KESTROVA_HOME="$KESTROVA_HOME" "$BUILD/bin/kestrova-cli" "$@"; }

@@ -16,6 +16,32 @@ mkdir -p "$RIG_DIR"
 CLEANUP=()
 cleanup() { for ((i=${#CLEANUP[@]}-1; i>=0; i--)); do eval "${CLEANUP[$i]}" || true; done; }
 trap cleanup EXIT
+# A fresh folder for the piece of the rig NAME, in RIG_PART_DIR. Run as
+# root, cupsd runs its jobs as lp and tinyproxy runs as nobody; they cannot
+# reach a folder below a private one such as /root, where a clone may lie.
+# As root the folder is therefore made under /tmp, linked from
+# $RIG_DIR/NAME and removed at the end; otherwise it is $RIG_DIR/NAME.
+rig_part_dir() {
+  rm -rf "${RIG_DIR:?}/$1"
+  if [[ $(id -u) -ne 0 ]]; then
+    RIG_PART_DIR="$RIG_DIR/$1"
+    mkdir -p "$RIG_PART_DIR"
+    return
+  fi
+  RIG_PART_DIR="$(mktemp -d "/tmp/kestrova-rig-$1.XXXXXX")"
+  chmod 755 "$RIG_PART_DIR"
+  ln -s "$RIG_PART_DIR" "$RIG_DIR/$1"
+  CLEANUP+=("rm -rf '$RIG_PART_DIR'")
+}
+# A loopback port nobody listens on, for the pieces of the rig.
+rig_free_port() {
+  local port
+  for _ in $(seq 100); do
+    port=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+  done
+  echo "$port"
+}
 
 for part in "$ROOT"/scripts/test.d/*.sh; do
   [[ -e "$part" ]] || continue

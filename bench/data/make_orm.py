@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the ORM^O01 order messages of the HL7 benchmark: orm_10.hl7,
 orm_40.hl7 and orm_200.hl7, segments ended by a carriage return.
 

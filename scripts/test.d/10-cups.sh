@@ -8,11 +8,21 @@
 # Main server queues: LABELS, Thermal_Labels_2, Office_Laser (the default).
 # Second server: Office_Laser, Thermal_Labels_2, Closed_Queue (which refuses
 # every job), no default.
+# KESTROVA_CUPS_SERVER_BIN names CUPS's program folder (default
+# /usr/lib/cups); the queues need its backend "socket" (package cups), and
+# the rig stops when it is missing rather than let every label job fail.
 
 cups_rig_start() {
-  local rig="$RIG_DIR/cups"
+  local server_bin="${KESTROVA_CUPS_SERVER_BIN:-/usr/lib/cups}"
+  if [[ ! -x "$server_bin/backend/socket" ]]; then
+    echo "cups rig: the CUPS backend $server_bin/backend/socket does not exist, so no label" \
+      "job could reach a printer. Install the package cups (scripts/setup.sh installs every" \
+      "package of scripts/packages.txt)." >&2
+    return 1
+  fi
+  rig_part_dir cups
+  local rig="$RIG_PART_DIR"
   local capture="$rig/capture"
-  rm -rf "$rig"
   mkdir -p "$capture"
 
   /usr/bin/python3 "$KESTROVA_ROOT/tools/labelcapture/capture_listener.py" "$capture" \
@@ -59,7 +69,7 @@ RequestRoot $root/spool
 TempDir $root/spool/tmp
 CacheDir $root/cache
 StateDir $root/state
-ServerBin /usr/lib/cups
+ServerBin $server_bin
 DataDir /usr/share/cups
 DocumentRoot /usr/share/cups/doc-root
 AccessLog $root/log/access_log

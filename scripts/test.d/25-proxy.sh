@@ -1,12 +1,8 @@
 # A private tinyproxy with Basic authentication on a free loopback port,
 # for the tests that send the web-service calls through a proxy.
-PROXY_RIG="$RIG_DIR/proxy"
-mkdir -p "$PROXY_RIG"
-# a loopback port nobody listens on
-for _ in $(seq 100); do
-  PROXY_PORT=$((20000 + RANDOM % 40000))
-  (exec 3<>"/dev/tcp/127.0.0.1/$PROXY_PORT") 2>/dev/null || break
-done
+rig_part_dir proxy
+PROXY_RIG="$RIG_PART_DIR"
+PROXY_PORT="$(rig_free_port)"
 PROXY_USER="proxyuser"
 PROXY_PASS="$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 : > "$PROXY_RIG/tinyproxy.log"

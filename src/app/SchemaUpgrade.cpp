@@ -4,7 +4,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/ScriptRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 static void initSchemaResources()
 {
@@ -60,20 +66,90 @@ void SchemaUpgrade::UpgradeStep(int step)
         probe.isEmpty() ? QString() : probe.value(0, QStringLiteral("UPDATEFIELD")).toString();
     if (found.trimmed() != column) {
         upgraded_ = true;
-        ScriptRunner(db).run(script);
+        // One transaction per step: a statement the server rejects leaves
+        // the file as it was before the step, and the next start runs the
+        // whole step again.
+        QSqlDatabase& handle = db.handle();
+        if (!handle.transaction())
+            throw KestrovaError(QStringLiteral("Cannot start the upgrade step %1: %2")
+                                    .arg(step)
+                                    .arg(handle.lastError().text()));
+        try {
+            ScriptRunner(db).run(script);
+        } catch (...) {
+            handle.rollback();
+            throw;
+        }
+        if (!handle.commit())
+            throw KestrovaError(QStringLiteral("Cannot complete the upgrade step %1: %2")
+                                    .arg(step)
+                                    .arg(handle.lastError().text()));
     }
     db.close();
 }
 
-void SchemaUpgrade::CreateDatabase(const QString& databasePath, const QString& user,
-                                   const QString& password)
+namespace {
+// The base schema and every step on a new, empty database, run through the
+// same script runner; the connection is closed again on return.
+void buildSchema(const QString& spec, const QString& user, const QString& password)
 {
-    Database::create(databasePath, user, password);
     Database db;
-    db.setDatabaseName(databasePath);
+    db.setDatabaseName(spec);
     db.setCredentials(user, password);
     db.open();
     ScriptRunner runner(db);
     for (int step = 0; step <= 3; ++step)
-        runner.run(scriptText(step));
+        runner.run(SchemaUpgrade::scriptText(step));
+}
+
+// Removes the files that builds of this database left when their process
+// died (power loss, a killed init): their process no longer exists.
+void removeAbandonedBuilds(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QStringLiteral(".building-");
+    const QStringList left = folder.entryList({prefix + QLatin1Char('*')}, QDir::Files);
+    for (const QString& name : left) {
+        bool ok = false;
+        const pid_t pid = name.mid(prefix.size()).toInt(&ok);
+        if (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            folder.remove(name);
+    }
+}
+} // namespace
+
+void SchemaUpgrade::CreateDatabase(const QString& databasePath, const QString& user,
+                                   const QString& password)
+{
+    // A file is built under a name of its own and renamed into place once
+    // complete, so a failed build never leaves a file under the real name.
+    // On a server the database is built where it stays, and removed again
+    // when the build fails.
+    const bool onServer = Database::namesServer(databasePath);
+    const QString target =
+        onServer ? databasePath : databasePath + QStringLiteral(".building-%1").arg(::getpid());
+    if (!onServer)
+        removeAbandonedBuilds(databasePath);
+    Database::create(target, user, password);
+    try {
+        buildSchema(target, user, password);
+    } catch (...) {
+        if (onServer) {
+            try {
+                Database::drop(target, user, password);
+            } catch (const KestrovaError&) {
+                // the build's own error is the one to report
+            }
+        } else {
+            QFile::remove(target);
+        }
+        throw;
+    }
+    if (!onServer && !QFile::rename(target, databasePath)) {
+        QFile::remove(target);
+        throw KestrovaError(QStringLiteral("Cannot move the new database into place as \"%1\" "
+                                           "(a file of that name may have appeared meanwhile).")
+                                .arg(databasePath));
+    }
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Brings the local database file up to date. Each numbered step adds what
+// Brings the program's database up to date. Each numbered step adds what
 // an older file lacks; a probe for one column of PATFILE tells whether the
 // step is needed. The upgrade always works on its own connection to the
 // file it is given.
@@ -11,9 +11,10 @@ class SchemaUpgrade
 public:
     SchemaUpgrade(const QString& databasePath, const QString& user, const QString& password);
 
-    // Runs step 1, 2 or 3 when its probe column is missing. A statement the
-    // server rejects ends the step with a KestrovaError; statements already
-    // run stay done.
+    // Runs step 1, 2 or 3 when its probe column is missing, as one
+    // transaction. A statement the server rejects ends the step with a
+    // KestrovaError and undoes the statements of the step already run, so
+    // the next run finds the probe column still missing and runs it again.
     void UpgradeStep(int step);
 
     // True once a step found its column missing and began its script.
@@ -24,8 +25,11 @@ public:
     // The SQL text of a step (1-3) or of the base schema (0).
     static QString scriptText(int step);
 
-    // Makes a new database file at the current schema: the base schema and
-    // every step, run through the same script runner.
+    // Makes a new database at the current schema: the base schema and every
+    // step, run through the same script runner. A file is built under
+    // another name and renamed into place when complete; a database on a
+    // server is removed again when its build fails. Either way a failed
+    // build leaves nothing behind.
     static void CreateDatabase(const QString& databasePath, const QString& user,
                                const QString& password);
 

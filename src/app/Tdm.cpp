@@ -52,9 +52,10 @@ void TDM::DataModuleCreate()
     ExeDir = programFolder();
     deployment_ = DeploymentSettings::load(ExeDir);
 
-    // 2. bring the local file up to date, whatever database is used later
+    // 2. bring the database in use up to date: the local file, or the one
+    //    SERVER.TXT names (then no local file is needed)
     {
-        SchemaUpgrade upgrade(ExeDir + LocalDatabaseName(), deployment_.databaseUser,
+        SchemaUpgrade upgrade(ChooseDatabase(ExeDir), deployment_.databaseUser,
                               deployment_.databasePassword);
         for (int step = 1; step <= 3; ++step)
             upgrade.UpgradeStep(step);

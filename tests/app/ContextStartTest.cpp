@@ -1,7 +1,9 @@
 #include "ContextTest.h"
+#include "UpgradeFaults.h"
 #include "platform/core/Error.h"
 
 #include <QDir>
+#include <QFile>
 
 // Start-up of the application context on a real program folder.
 class ContextStart : public ContextTest
@@ -45,9 +47,9 @@ TEST_F(ContextStart, ReadsAccountAddressesAndInsuranceList)
     EXPECT_EQ(folder.read(QStringLiteral("InsList.INI")), QByteArray("AA=1\r\nMM=5\r\nZZ=9\r\n"));
 }
 
-TEST_F(ContextStart, ServerTxtNamesTheWorkingDatabaseButTheLocalFileIsUpgraded)
+TEST_F(ContextStart, ServerTxtNamesTheDatabaseThatIsUpgradedAndUsed)
 {
-    const QString other = folder.installDatabase(QStringLiteral("other.fdb"));
+    const QString other = folder.installPreUpgradeDatabase(QStringLiteral("other.fdb"));
     {
         Database db;
         openTestDatabase(db, other);
@@ -55,12 +57,21 @@ TEST_F(ContextStart, ServerTxtNamesTheWorkingDatabaseButTheLocalFileIsUpgraded)
             QStringLiteral("ADD_CONFIG"),
             {QStringLiteral("USER.NAME"), QStringLiteral("Other Clinic"), QString()});
     }
-    folder.installPreUpgradeDatabase();
+    closeDatabase();
+    QFile::remove(folder.file(QStringLiteral("WEBDAV_NEW.FDB")));
     folder.write(QStringLiteral("server.txt"), "X=1\r\nserver=" + other.toUtf8() + "\r\n");
     startContext();
     EXPECT_TRUE(dm->SchemaUpgraded);
     EXPECT_EQ(dm->account.AccountName, QStringLiteral("Other Clinic"));
     EXPECT_EQ(dm->ibdb.databaseName(), other);
+    EXPECT_EQ(dm->ibdb
+                  .select(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                         "RDB$RELATION_NAME = 'PATFILE' AND RDB$FIELD_NAME = "
+                                         "'HL7ZE'"))
+                  .rows[0][0]
+                  .toInt(),
+              1);
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
 }
 
 TEST_F(ContextStart, ServerTxtWithoutServerLineFailsToOpen)
@@ -73,7 +84,7 @@ TEST_F(ContextStart, ServerTxtWithoutServerLineFailsToOpen)
 TEST_F(ContextStart, RejectedUpgradeIsReportedAndFlagStaysFalse)
 {
     folder.installPreUpgradeDatabase();
-    execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
+    refuseAlteringProcedure(database(), QStringLiteral("PAT_EXPORT"));
     EXPECT_THROW(startContext(), KestrovaError);
     EXPECT_FALSE(dm->SchemaUpgraded);
 }

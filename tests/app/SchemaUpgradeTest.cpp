@@ -1,10 +1,12 @@
 #include "app/SchemaUpgrade.h"
 
 #include "TestFolder.h"
+#include "UpgradeFaults.h"
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 const QString kUser = testDatabaseUser();
@@ -22,6 +24,15 @@ QStringList outputsOf(Database& db, const QString& procedure)
     for (const QVariantList& row : r.rows)
         out << row[0].toString();
     return out;
+}
+
+std::unique_ptr<Database> openDatabase(const QString& path)
+{
+    auto db = std::make_unique<Database>();
+    db->setDatabaseName(path);
+    db->setCredentials(kUser, kPass);
+    db->open();
+    return db;
 }
 
 bool hasColumn(Database& db, const QString& table, const QString& column)
@@ -88,21 +99,51 @@ TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
     EXPECT_EQ(runSteps(path), QList<int>{1});
 }
 
-TEST(SchemaUpgrade, RejectedStatementEndsTheStepAndKeepsWhatRan)
+TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
 {
     TestFolder folder;
     const QString path = folder.installPreUpgradeDatabase();
     {
-        Database db;
-        openTestDatabase(db, path);
-        // the step's second statement adds this column again and is refused
-        db.execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
+        const auto db = openDatabase(path);
+        db->execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
+        db->execute(QStringLiteral("ALTER TABLE PROCEDURES ADD PARAM2 VARCHAR(10)"));
     }
-    SchemaUpgrade upgrade(path, kUser, kPass);
-    EXPECT_THROW(upgrade.UpgradeStep(1), KestrovaError);
-    Database db;
-    openTestDatabase(db, path);
-    EXPECT_TRUE(hasColumn(db, QStringLiteral("PATFILE"), QStringLiteral("INSID")));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3}));
+    const auto db = openDatabase(path);
+    for (const char* column : {"INSID", "CLIENT_CLIA", "RLABID", "HL7ZE"})
+        EXPECT_TRUE(hasColumn(*db, QStringLiteral("PATFILE"), QString::fromLatin1(column)))
+            << column;
+}
+
+// A step that a statement stops half-way leaves the file as before the
+// step, so the next start runs it whole; the probe column does not
+// pretend the step is done.
+TEST(SchemaUpgrade, StepStoppedHalfWayIsCompletedByTheNextRun)
+{
+    TestFolder folder;
+    const QString path = folder.installPreUpgradeDatabase();
+    {
+        const auto db = openDatabase(path);
+        refuseAlteringProcedure(*db, QStringLiteral("PAT_EXPORT"));
+    }
+    SchemaUpgrade first(path, kUser, kPass);
+    first.UpgradeStep(1);
+    SchemaUpgrade stopped(path, kUser, kPass);
+    EXPECT_THROW(stopped.UpgradeStep(2), KestrovaError);
+    {
+        const auto db = openDatabase(path);
+        EXPECT_FALSE(hasColumn(*db, QStringLiteral("PATFILE"), QStringLiteral("RLABID")));
+        EXPECT_FALSE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
+        allowAlteringProcedure(*db);
+    }
+
+    EXPECT_EQ(runSteps(path), (QList<int>{2, 3}));
+    const auto db = openDatabase(path);
+    EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("RLABID")));
+    EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
+    EXPECT_EQ(outputsOf(*db, QStringLiteral("GET_BARCODES")).last(), QStringLiteral("STEMP"));
+    EXPECT_TRUE(outputsOf(*db, QStringLiteral("PAT_EXPORT")).contains(QStringLiteral("RLABID")));
+    EXPECT_EQ(runSteps(path), QList<int>{});
 }
 
 TEST(SchemaUpgrade, MissingDatabaseFailsWithItsName)

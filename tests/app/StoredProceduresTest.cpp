@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "app/SchemaUpgrade.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -158,5 +159,44 @@ TEST_F(StoredProceduresTest, ConfigCountersDepartmentsAndIds)
                             .toInt();
         EXPECT_GT(idx, last);
         last = idx;
+    }
+}
+
+// Values longer than PAT_EXPORT's outputs (possible through imports) are cut
+// to fit, so one such patient never stops the list from being exported.
+// Checked on every definition of the procedure: the delivered file's, and
+// those of steps 2 and 3.
+TEST(PatExport, ValuesLongerThanTheOutputsAreClipped)
+{
+    for (const int lastStep : {0, 2, 3}) {
+        SCOPED_TRACE(lastStep);
+        TestFolder folder;
+        const QString path = folder.installPreUpgradeDatabase();
+        for (int step = 1; step <= lastStep; ++step)
+            SchemaUpgrade(path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"))
+                .UpgradeStep(step);
+        Database db;
+        db.setDatabaseName(path);
+        db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        db.open();
+        const QString last = QStringLiteral("BARTHOLOMEW-WORTHINGTONSX"); // 25 characters
+        const QString first = QStringLiteral("MAXIMILIANAROSE");          // 15 characters
+        db.execute(QStringLiteral("INSERT INTO PATFILE (LABID, PLAST, PNAME, SEX, SS, PAT_IDX) "
+                                  "VALUES (1, ?, ?, 'FE', '555-123-4567', 1)"),
+                   {last, first});
+        db.execute(QStringLiteral("INSERT INTO PATFILE (LABID, PLAST, PNAME, SEX, SS, PAT_IDX) "
+                                  "VALUES (2, 'DOE', 'JOHN', 'M', '555-1234', 2)"));
+        for (const int patient : {1, 2})
+            db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {patient, QStringLiteral("GLU")});
+
+        const ResultRows r =
+            db.selectProcedure(QStringLiteral("PAT_EXPORT"), {QStringLiteral("4711")});
+        ASSERT_EQ(r.rows.size(), 2);
+        EXPECT_EQ(r.value(0, QStringLiteral("PATNAME")).toString(),
+                  QString(last + QStringLiteral(", ") + first).left(40));
+        EXPECT_EQ(r.value(0, QStringLiteral("SS")).toString(), QStringLiteral("555-123-456"));
+        EXPECT_EQ(r.value(0, QStringLiteral("SEX")).toString(), QStringLiteral("F"));
+        EXPECT_EQ(r.value(1, QStringLiteral("PATNAME")).toString(), QStringLiteral("DOE, JOHN"));
+        EXPECT_EQ(r.value(1, QStringLiteral("SS")).toString(), QStringLiteral("555-1234"));
     }
 }

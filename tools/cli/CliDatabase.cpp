@@ -11,7 +11,7 @@
 bool programDatabaseExists()
 {
     const QString spec = TDM::ChooseDatabase(programFolder());
-    return !spec.isEmpty() && (spec.contains(QLatin1Char(':')) || QFileInfo::exists(spec));
+    return !spec.isEmpty() && (Database::namesServer(spec) || QFileInfo::exists(spec));
 }
 
 std::unique_ptr<Database> openProgramDatabase()

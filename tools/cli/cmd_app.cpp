@@ -12,9 +12,15 @@
 #include <QFileInfo>
 
 namespace {
-QString localDatabase()
+// The database the program works on: the local file, or the one SERVER.TXT
+// names.
+QString programDatabase()
 {
-    return programFolder() + TDM::LocalDatabaseName();
+    const QString spec = TDM::ChooseDatabase(programFolder());
+    if (spec.isEmpty())
+        throw KestrovaError(
+            QStringLiteral("SERVER.TXT in %1 names no SERVER").arg(programFolder()));
+    return spec;
 }
 
 DeploymentSettings deployment()
@@ -22,28 +28,41 @@ DeploymentSettings deployment()
     return DeploymentSettings::load(programFolder());
 }
 
+bool serverDatabaseOpens(const QString& spec, const DeploymentSettings& d)
+{
+    Database db;
+    db.setDatabaseName(spec);
+    db.setCredentials(d.databaseUser, d.databasePassword);
+    try {
+        db.open();
+        return true;
+    } catch (const KestrovaError&) {
+        return false;
+    }
+}
+
 int runInit(const QCommandLineParser&, const QStringList&)
 {
-    const QString path = localDatabase();
-    if (QFileInfo::exists(path)) {
-        cliOut(QStringLiteral("%1 exists; nothing to do").arg(path));
+    const QString spec = programDatabase();
+    const DeploymentSettings d = deployment();
+    if (Database::namesServer(spec) ? serverDatabaseOpens(spec, d) : QFileInfo::exists(spec)) {
+        cliOut(QStringLiteral("%1 exists; nothing to do").arg(spec));
         return 0;
     }
-    const DeploymentSettings d = deployment();
-    SchemaUpgrade::CreateDatabase(path, d.databaseUser, d.databasePassword);
-    cliOut(QStringLiteral("created %1").arg(path));
+    SchemaUpgrade::CreateDatabase(spec, d.databaseUser, d.databasePassword);
+    cliOut(QStringLiteral("created %1").arg(spec));
     return 0;
 }
 
 int runUpgrade(const QCommandLineParser&, const QStringList&)
 {
-    const QString path = localDatabase();
-    if (!QFileInfo::exists(path))
-        throw KestrovaError(QStringLiteral("%1 does not exist (run init first)").arg(path));
+    const QString spec = programDatabase();
+    if (!programDatabaseExists())
+        throw KestrovaError(QStringLiteral("%1 does not exist (run init first)").arg(spec));
     const DeploymentSettings d = deployment();
     int ran = 0;
     for (int step = 1; step <= 3; ++step) {
-        SchemaUpgrade upgrade(path, d.databaseUser, d.databasePassword);
+        SchemaUpgrade upgrade(spec, d.databaseUser, d.databasePassword);
         upgrade.UpgradeStep(step);
         if (upgrade.upgraded()) {
             cliOut(QStringLiteral("step %1 ran").arg(step));
@@ -82,7 +101,8 @@ int runConfig(const QCommandLineParser& parser, const QStringList&)
 
 CliRegistration init(QStringLiteral("init"),
                      {QStringLiteral("init"),
-                      QStringLiteral("create the program folder's database when it is missing"),
+                      QStringLiteral("create the program's database (the local file, or the "
+                                     "one SERVER.TXT names) when it is missing"),
                       runInit});
 CliRegistration upgrade(QStringLiteral("upgrade"),
                         {QStringLiteral("upgrade"),

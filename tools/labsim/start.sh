@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Starts the laboratory simulator with a fresh database, in the foreground.
 #   tools/labsim/start.sh [--port N] [--state-dir DIR] [other kestrova-labsim options]
-# Environment: KESTROVA_BUILD (build tree, default ./build), LABSIM_USER and
-# LABSIM_PASSWORD (the service credentials the client's deployment settings
-# hold; defaults: the demo values below), LABSIM_PORT (default 8443).
+# Environment: KESTROVA_BUILD (build tree, default ./build), LABSIM_USER
+# (default WebDAV) and LABSIM_PASSWORD (needed: the service credentials the
+# client's deployment settings hold; there is no built-in password),
+# LABSIM_PORT (default 8443).
 # Certificates are made on first use in $STATE/certs; the client trusts
 # $STATE/certs/ca.crt through its deployment settings.
 set -euo pipefail
+if [[ -z "${LABSIM_PASSWORD:-}" ]]; then
+  echo "start.sh: set LABSIM_PASSWORD to the service password of the client's DEPLOYMENT.INI" >&2
+  exit 2
+fi
+export LABSIM_PASSWORD
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD="${KESTROVA_BUILD:-$ROOT/build}"
 STATE="${LABSIM_STATE_DIR:-$BUILD/labsim}"
@@ -25,6 +31,5 @@ if [[ ! -x "$BIN" ]]; then
 fi
 mkdir -p "$STATE"
 "$ROOT/tools/labsim/make_certs.sh" "$STATE/certs"
-export LABSIM_PASSWORD="${LABSIM_PASSWORD:-gopher*windowpane316}"
 exec "$BIN" --fresh --database "$STATE/LABORATORY.FDB" --port "$PORT" \
   --port-file "$STATE/port" --cert-dir "$STATE/certs" --user "${LABSIM_USER:-WebDAV}" "${args[@]}"

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/core/Error.h"
+#include "platform/db/EmbeddedEngine.h"
 #include "platform/db/SqlText.h"
 
 #include <QAtomicInt>
@@ -29,6 +30,28 @@ QString placeholders(qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         q << QStringLiteral("?");
     return q.join(QLatin1Char(','));
+}
+
+// Firebird's messages for a status vector, joined by blanks.
+QString statusText(const ISC_STATUS* status)
+{
+    char buffer[1024];
+    QString text;
+    const ISC_STATUS* vector = status;
+    while (fb_interpret(buffer, sizeof buffer, &vector)) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QString::fromLocal8Bit(buffer);
+    }
+    return text;
+}
+
+void addDpbText(QByteArray& dpb, char tag, const QString& value)
+{
+    const QByteArray bytes = value.toUtf8().left(255);
+    dpb += tag;
+    dpb += static_cast<char>(bytes.size());
+    dpb += bytes;
 }
 
 // Blob columns of sub-type 0 arrive as bytes; the program treats them as
@@ -82,6 +105,7 @@ void Database::open()
     if (spec_.trimmed().isEmpty())
         throw KestrovaError(
             QStringLiteral("No database is named: the connection cannot be opened."));
+    PrepareEmbeddedEngine();
     if (!db_.isValid())
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
     db_.setDatabaseName(spec_);
@@ -207,6 +231,7 @@ qint64 Database::nextGeneratorValue(const QString& generator)
 void Database::create(const QString& spec, const QString& user, const QString& password,
                       int pageSize)
 {
+    PrepareEmbeddedEngine();
     const QByteArray sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 "
                                           "PAGE_SIZE %4 DEFAULT CHARACTER SET UTF8")
                                .arg(SqlString(spec), SqlString(user), SqlString(password))
@@ -215,17 +240,41 @@ void Database::create(const QString& spec, const QString& user, const QString& p
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
-        char buffer[1024];
-        QString text;
-        const ISC_STATUS* vector = status;
-        while (fb_interpret(buffer, sizeof buffer, &vector)) {
-            if (!text.isEmpty())
-                text += QLatin1Char(' ');
-            text += QString::fromLocal8Bit(buffer);
-        }
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
         throw KestrovaError(
-            QStringLiteral("Cannot create the database \"%1\": %2").arg(spec, text));
-    }
+            QStringLiteral("Cannot create the database \"%1\": %2").arg(spec, statusText(status)));
     isc_detach_database(status, &db);
+}
+
+void Database::drop(const QString& spec, const QString& user, const QString& password)
+{
+    PrepareEmbeddedEngine();
+    QByteArray dpb(1, static_cast<char>(isc_dpb_version1));
+    addDpbText(dpb, isc_dpb_user_name, user);
+    addDpbText(dpb, isc_dpb_password, password);
+    const QByteArray name = spec.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()),
+                            dpb.constData()) ||
+        isc_drop_database(status, &db)) {
+        const QString text = statusText(status);
+        if (db)
+            isc_detach_database(status, &db);
+        throw KestrovaError(
+            QStringLiteral("Cannot remove the database \"%1\": %2").arg(spec, text));
+    }
+}
+
+bool Database::namesServer(const QString& spec)
+{
+    // A path on this machine has no colon before its first slash, or one
+    // after a folder name ("/data/a:b"); "host/port:path" has one slash
+    // before the colon, after the host.
+    const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    const qsizetype slash = spec.indexOf(QLatin1Char('/'));
+    return slash < 0 || slash > colon ||
+           (slash > 0 && spec.left(colon).count(QLatin1Char('/')) == 1);
 }

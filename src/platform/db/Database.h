@@ -64,6 +64,12 @@ public:
     // the UTF8 character set. Throws KestrovaError when Firebird refuses.
     static void create(const QString& spec, const QString& user, const QString& password,
                        int pageSize = 8192);
+    // Removes a database with everything in it (a file, or a database on a
+    // server). Throws KestrovaError with Firebird's text when it cannot.
+    static void drop(const QString& spec, const QString& user, const QString& password);
+    // True when the specification names a database on a server
+    // ("host:path", "host/port:path") rather than a file on this machine.
+    static bool namesServer(const QString& spec);
 
 private:
     friend class Transaction;

@@ -27,11 +27,26 @@ bool splitFontPrefix(const QString& input, QString& selector, QString& text)
     return true;
 }
 
+// A line break inside a field would end the printer command and start a
+// new one with the rest of the text: every break (CR LF, CR or LF) becomes
+// one blank.
+QString withoutLineBreaks(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
 // EPL data between double quotes: a quote or a backslash inside it is
 // written with a backslash before it, so that a name such as JOHN "JACK" DOE
 // prints whole instead of ending the field early.
-QString eplData(const QString& text)
+QString eplData(const QString& field)
 {
+    const QString text = withoutLineBreaks(field);
     if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"')))
         return text;
     QString out = text;
@@ -43,8 +58,9 @@ QString eplData(const QString& text)
 // ZPL field data: a caret or tilde would start a printer command, so data
 // holding one is sent hexadecimal-escaped (^FH, "_5E"); other data is sent
 // as it is.
-QString zplField(const QString& text)
+QString zplField(const QString& field)
 {
+    const QString text = withoutLineBreaks(field);
     if (!text.contains(QLatin1Char('^')) && !text.contains(QLatin1Char('~')))
         return QStringLiteral("^FD") + text;
     QString out;

@@ -209,6 +209,13 @@ TEST_F(TagwellCommands, dataThatWouldEndAFieldOrStartACommandIsEscaped)
          QStringLiteral("^FO1,2^ADN,25,12^FH^FDDOE_5EXZ_7EJR_5F1^FS")},
         {QStringLiteral("Z"), QStringLiteral("O'NEIL_2 \"J\""),
          QStringLiteral("^FO1,2^ADN,25,12^FDO'NEIL_2 \"J\"^FS")},
+        // a line break would end the command and run the rest as new ones
+        {QStringLiteral("E"), QStringLiteral("DOE\r\nP9\rN\n\"X"),
+         QStringLiteral("A1,2,0,3,1,1,N,\"DOE P9 N \\\"X\"\n")},
+        {QStringLiteral("Z"), QStringLiteral("DOE\r\n^XZ\n~JA"),
+         QStringLiteral("^FO1,2^ADN,25,12^FH^FDDOE _5EXZ _7EJA^FS")},
+        {QStringLiteral("Z"), QStringLiteral("LINE\rTWO"),
+         QStringLiteral("^FO1,2^ADN,25,12^FDLINE TWO^FS")},
     };
     for (const Case& c : cases) {
         const QString buffer = label(c.type, 2.25, [&](TTagwell& d) { d.AddText(1, 2, c.text); });
@@ -217,4 +224,7 @@ TEST_F(TagwellCommands, dataThatWouldEndAFieldOrStartACommandIsEscaped)
     EXPECT_TRUE(label(QStringLiteral("Z"), 2.25, [](TTagwell& d) {
                     d.AddBarCode(5, 6, QStringLiteral("A^B"));
                 }).endsWith(QStringLiteral("^FO5,6^BCN,50^FH^FDA_5EB^FS")));
+    EXPECT_TRUE(label(QStringLiteral("E"), 2.25, [](TTagwell& d) {
+                    d.AddBarCode(5, 6, QStringLiteral("12\nP1"));
+                }).endsWith(QStringLiteral(",N,\"12 P1\"\n")));
 }
