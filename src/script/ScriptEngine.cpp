@@ -29,12 +29,12 @@ template <typename F> auto ScriptEngine::guarded(F f)
     struct RunScope
     {
         Interpreter& in;
-        RunScope(Interpreter& i, int timeout, std::uint64_t steps) : in(i)
+        RunScope(Interpreter& i, int timeout, std::uint64_t steps, std::uint64_t built) : in(i)
         {
-            in.beginRun(timeout, steps);
+            in.beginRun(timeout, steps, built);
         }
         ~RunScope() { in.endRun(); }
-    } scope(*in_, timeoutMs_, stepLimit_);
+    } scope(*in_, timeoutMs_, stepLimit_, buildLimit_);
     const std::size_t frame = in_->frameCount() - 1;
     try {
         return f();
