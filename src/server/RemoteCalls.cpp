@@ -53,13 +53,15 @@ void RemoteSelect(TDM& dm, const QString& sql)
     dm.PackedResponse = reply.body;
     dm.LastRequestOk = !dm.PackedResponse.isEmpty();
     if (dm.LastRequestOk) {
-        const auto plain = gzipDecompress(dm.PackedResponse);
-        if (!plain) {
+        // a reply that is not gzip, is cut short or would unpack to more
+        // than the limit fails like a broken connection
+        const Unpacked plain = gzipDecompress(dm.PackedResponse);
+        if (!plain.bytes) {
             dm.LastRequestOk = false;
             connectionFail(dm); // vt keeps what it held
             return;
         }
-        dm.ResponseStream = *plain;
+        dm.ResponseStream = *plain.bytes;
     }
 
     dm.vt.close();
