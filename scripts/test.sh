@@ -12,8 +12,8 @@ source "$ROOT/scripts/rig.sh"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
-# the screenshots of the documentation are taken on demand (README)
-ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE screenshots "$@"
+# the screenshots of the documentation are taken on demand (scripts/screenshots.sh)
+ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE '^kestrova_screenshots$' "$@"
 
 # The readers of outside input (HL7 messages, script texts, dataset
 # documents, the web service's replies) once more under AddressSanitizer,

@@ -19,45 +19,43 @@ ProxyPanel::ProxyPanel(TDM& dm, QWidget* parent)
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    eServer = box("eServer");
-    eUsername = box("eUsername");
-    ePass = box("ePass");
+    server_ = box("eServer");
+    user_ = box("eUsername");
+    password_ = box("ePass");
     // the password shows an "x" for every character
-    ePass->setEchoMode(QLineEdit::Password);
-    ePass->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
-    ePort = box("ePort");
-    ePort->setText(QStringLiteral("8080"));
-    form->addRow(QStringLiteral("Server"), eServer);
-    form->addRow(QStringLiteral("Username"), eUsername);
-    form->addRow(QStringLiteral("Password"), ePass);
-    form->addRow(QStringLiteral("Port"), ePort);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
+    port_ = box("ePort");
+    port_->setText(QStringLiteral("8080"));
+    form->addRow(QStringLiteral("Server"), server_);
+    form->addRow(QStringLiteral("Username"), user_);
+    form->addRow(QStringLiteral("Password"), password_);
+    form->addRow(QStringLiteral("Port"), port_);
     auto* holder = new QWidget(b);
     holder->setGeometry(4, 4, 356, 130);
     holder->setLayout(form);
     makeLabel(b, "lbProxyNote", QStringLiteral("In case of an error default port 8080"),
               QRect(8, 138, 350, 20));
-    cbProxy = new QCheckBox(QStringLiteral("Use Proxy settings to connect"), b);
-    cbProxy->setObjectName(QStringLiteral("cbProxy"));
-    cbProxy->setGeometry(8, 162, 300, 22);
-    cbShow = new QCheckBox(QStringLiteral("Show Password"), b);
-    cbShow->setObjectName(QStringLiteral("cbShow"));
-    cbShow->setGeometry(8, 188, 200, 22);
-    btnCloseProxy =
-        makeButton(b, "btnCloseProxy", QStringLiteral("Close"), QRect(268, 222, 92, 34));
+    useProxy_ = new QCheckBox(QStringLiteral("Use Proxy settings to connect"), b);
+    useProxy_->setObjectName(QStringLiteral("cbProxy"));
+    useProxy_->setGeometry(8, 162, 300, 22);
+    showPassword_ = new QCheckBox(QStringLiteral("Show Password"), b);
+    showPassword_->setObjectName(QStringLiteral("cbShow"));
+    showPassword_->setGeometry(8, 188, 200, 22);
+    makeButton(b, "btnCloseProxy", QStringLiteral("Close"), QRect(268, 222, 92, 34),
+               [this] { reportErrors([this] { btnCloseProxyClick(); }, this); });
 
-    connect(cbShow, &QCheckBox::clicked, this, &ProxyPanel::cbShowClick);
-    connect(btnCloseProxy, &QPushButton::clicked, this,
-            [this] { reportErrors([this] { btnCloseProxyClick(); }, this); });
+    connect(showPassword_, &QCheckBox::clicked, this, &ProxyPanel::cbShowClick);
 }
 
 void ProxyPanel::btSettingsClick()
 {
-    eServer->setText(dm_.GetConfig(QStringLiteral("PROXY.SERVER")));
-    eUsername->setText(dm_.GetConfig(QStringLiteral("PROXY.USER")));
-    ePass->setText(dm_.GetConfig(QStringLiteral("PROXY.PASS")));
-    ePort->setText(dm_.GetConfig(QStringLiteral("PROXY.PORT"), QStringLiteral("8080")));
-    cbShow->setChecked(dm_.GetConfig(QStringLiteral("PROXY.SHOW")) == QStringLiteral("T"));
-    cbProxy->setChecked(dm_.GetConfig(QStringLiteral("PROXY.USE")) == QStringLiteral("T"));
+    server_->setText(dm_.GetConfig(QStringLiteral("PROXY.SERVER")));
+    user_->setText(dm_.GetConfig(QStringLiteral("PROXY.USER")));
+    password_->setText(dm_.GetConfig(QStringLiteral("PROXY.PASS")));
+    port_->setText(dm_.GetConfig(QStringLiteral("PROXY.PORT"), QStringLiteral("8080")));
+    showPassword_->setChecked(dm_.GetConfig(QStringLiteral("PROXY.SHOW")) == QStringLiteral("T"));
+    useProxy_->setChecked(dm_.GetConfig(QStringLiteral("PROXY.USE")) == QStringLiteral("T"));
     cbShowClick();
     setVisible(!isVisible());
     if (isVisible())
@@ -66,12 +64,12 @@ void ProxyPanel::btSettingsClick()
 
 void ProxyPanel::cbShowClick()
 {
-    ePass->setEchoMode(cbShow->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    password_->setEchoMode(showPassword_->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void ProxyPanel::btnCloseProxyClick()
 {
-    dm_.SaveProxySettings(eServer->text(), eUsername->text(), cbProxy->isChecked(),
-                          cbShow->isChecked(), ePort->text(), ePass->text());
+    dm_.SaveProxySettings(server_->text(), user_->text(), useProxy_->isChecked(),
+                          showPassword_->isChecked(), port_->text(), password_->text());
     hide();
 }
