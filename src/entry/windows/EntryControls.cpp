@@ -28,6 +28,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     return l;
 }
 
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(geometry);
+    return c;
+}
+
 QLabel* makeTitle(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
     QLabel* l = makeLabel(parent, name, caption, geometry);

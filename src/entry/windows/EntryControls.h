@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -37,6 +38,8 @@ QPushButton* makeCommandButton(Page* page, QWidget* parent, const char* name,
                       [page, command] { Q_EMIT page->commandClicked(command); });
 }
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry);
 // A page or panel title: bold white text on the program's blue.
 QLabel* makeTitle(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 // A button whose operation is not part of this program yet: placed with its

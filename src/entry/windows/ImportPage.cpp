@@ -28,9 +28,8 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent)
                       QRect(6, 510, 200, 40));
     makePendingButton(this, "btChangeDir", QStringLiteral("Change Import Dir"),
                       QRect(214, 510, 160, 40));
-    autoPrint_ = new QCheckBox(QStringLiteral("Auto Print Labels"), this);
-    autoPrint_->setObjectName(QStringLiteral("cbAutoPrint"));
-    autoPrint_->setGeometry(390, 518, 200, 24);
+    autoPrint_ = makeCheckBox(this, "cbAutoPrint", QStringLiteral("Auto Print Labels"),
+                              QRect(390, 518, 200, 24));
     autoPrint_->setEnabled(false);
 }
 

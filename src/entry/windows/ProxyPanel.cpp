@@ -36,12 +36,10 @@ ProxyPanel::ProxyPanel(TDM& dm, QWidget* parent)
     holder->setLayout(form);
     makeLabel(b, "lbProxyNote", QStringLiteral("In case of an error default port 8080"),
               QRect(8, 138, 350, 20));
-    useProxy_ = new QCheckBox(QStringLiteral("Use Proxy settings to connect"), b);
-    useProxy_->setObjectName(QStringLiteral("cbProxy"));
-    useProxy_->setGeometry(8, 162, 300, 22);
-    showPassword_ = new QCheckBox(QStringLiteral("Show Password"), b);
-    showPassword_->setObjectName(QStringLiteral("cbShow"));
-    showPassword_->setGeometry(8, 188, 200, 22);
+    useProxy_ = makeCheckBox(b, "cbProxy", QStringLiteral("Use Proxy settings to connect"),
+                             QRect(8, 162, 300, 22));
+    showPassword_ =
+        makeCheckBox(b, "cbShow", QStringLiteral("Show Password"), QRect(8, 188, 200, 22));
     makeButton(b, "btnCloseProxy", QStringLiteral("Close"), QRect(268, 222, 92, 34),
                [this] { reportErrors([this] { btnCloseProxyClick(); }, this); });
 

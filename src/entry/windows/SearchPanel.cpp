@@ -82,12 +82,10 @@ SearchPanel::SearchPanel(TDM& dm, QWidget* parent)
                [this] { findNext(true); });
     makeButton(b, "btFindPrev", QStringLiteral("Find Previous"), QRect(370, 344, 110, 28),
                [this] { findNext(false); });
-    highlight_ = new QCheckBox(QStringLiteral("Highlight"), b);
-    highlight_->setObjectName(QStringLiteral("cbHighlight"));
-    highlight_->setGeometry(490, 346, 90, 24);
-    matchCase_ = new QCheckBox(QStringLiteral("Match Case"), b);
-    matchCase_->setObjectName(QStringLiteral("cbMatchCase"));
-    matchCase_->setGeometry(584, 346, 100, 24);
+    highlight_ =
+        makeCheckBox(b, "cbHighlight", QStringLiteral("Highlight"), QRect(490, 346, 90, 24));
+    matchCase_ =
+        makeCheckBox(b, "cbMatchCase", QStringLiteral("Match Case"), QRect(584, 346, 100, 24));
     makeButton(b, "btCloseSearch", QStringLiteral("Close"), QRect(696, 344, 88, 28), [this] {
         hide();
         Q_EMIT closed();

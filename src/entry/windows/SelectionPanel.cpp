@@ -28,9 +28,8 @@ SelectionPanel::SelectionPanel(TDM& dm, QWidget* parent)
     procedures_->setObjectName(QStringLiteral("chkProcs"));
     procedures_->setGeometry(4, 28, 500, 300);
 
-    byDescription_ = new QCheckBox(QStringLiteral("Sort by Description"), b);
-    byDescription_->setObjectName(QStringLiteral("cbByDesc"));
-    byDescription_->setGeometry(4, 336, 200, 24);
+    byDescription_ =
+        makeCheckBox(b, "cbByDesc", QStringLiteral("Sort by Description"), QRect(4, 336, 200, 24));
     makeButton(b, "btAddProcs", QStringLiteral("Add Selected Procedures"), QRect(220, 334, 190, 40),
                [this] { Q_EMIT addRequested(tickedItems()); });
     makeButton(b, "AdvGlowButton9", QStringLiteral("Close"), QRect(416, 334, 88, 40), [this] {
