@@ -31,8 +31,11 @@ seeds="$ROOT/fuzz/corpus/$name"
 corpus="$BUILD/corpus/$target"
 findings="$BUILD/findings/$target"
 mkdir -p "$corpus" "$findings"
-options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
-  -artifact_prefix="$findings/")
+# The sanitizers' own bookkeeping grows over a long run (the HL7 targets
+# pass 1 GB within ten minutes), so the process may use 4 GB in all; a
+# single allocation past 2 GB still counts as a fault.
+options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -malloc_limit_mb=2048
+  -print_final_stats=1 -artifact_prefix="$findings/")
 [[ -f "$ROOT/fuzz/$name.dict" ]] && options+=(-dict="$ROOT/fuzz/$name.dict")
 dirs=("$corpus")
 [[ -d "$seeds" ]] && dirs+=("$seeds")
