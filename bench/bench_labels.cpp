@@ -1,10 +1,16 @@
-// Label building speed: the EPL / ZPL command text of a specimen label, and
-// a drawn label with its barcode rendered to PDF.
+// Label printing speed: a specimen label in EPL and in ZPL along the whole
+// raw path of a printed label (command text, the job handed to the CUPS
+// spooler, LastLabel.txt written), timed on the wall clock against the test
+// rig's capture queue; and a drawn label with its barcode rendered to PDF.
+// The raw benchmarks need the CUPS rig: scripts/rig.sh build/bench/bench_labels
+#include "PrintCapture.h"
 #include "printing/driver/LabelPage.h"
 #include "printing/driver/Tagwell.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,30 +33,49 @@ void buildSpecimenLabel(TTagwell& d)
     d.AddBarCode(50, 40, QStringLiteral("00A1B2C3HE"));
 }
 
-void rawLabel(benchmark::State& state, const QString& mode)
+void printedLabel(benchmark::State& state, const QString& mode)
 {
+    if (!PrintCapture::available()) {
+        state.SkipWithError(PrintCapture::rigMissingText().toUtf8().constData());
+        return;
+    }
+    const QString queue = QStringLiteral("LABELS");
+    PrintCapture capture;
     QTemporaryDir folder;
-    TTagwell driver(folder.path(), Spooler(QStringLiteral("/nonexistent/cups.sock")));
+    TTagwell driver(folder.path());
     driver.PrinterType = mode;
+    driver.PrinterName = queue;
     for (auto _ : state) {
         buildSpecimenLabel(driver);
-        // the job as PrintLabel hands it to the spooler
-        QByteArray job = (driver.commandBuffer() + QStringLiteral("P1\n")).toLatin1();
-        benchmark::DoNotOptimize(job);
+        driver.PrintLabel();
     }
+    // every job reached the printer's side of the queue
+    QElapsedTimer waited;
+    waited.start();
+    while (capture.newJobFiles(queue).size() < state.iterations() && waited.elapsed() < 60000)
+        QThread::msleep(20);
+    if (capture.newJobFiles(queue).size() != state.iterations())
+        state.SkipWithError("not every label reached the capture queue");
+    state.SetItemsProcessed(state.iterations());
 }
 
-void BM_EplSpecimenLabel(benchmark::State& state)
+void BM_EplSpecimenLabelPrinted(benchmark::State& state)
 {
-    rawLabel(state, QStringLiteral("E"));
+    printedLabel(state, QStringLiteral("E"));
 }
-BENCHMARK(BM_EplSpecimenLabel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EplSpecimenLabelPrinted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
 
-void BM_ZplSpecimenLabel(benchmark::State& state)
+void BM_ZplSpecimenLabelPrinted(benchmark::State& state)
 {
-    rawLabel(state, QStringLiteral("Z"));
+    printedLabel(state, QStringLiteral("Z"));
 }
-BENCHMARK(BM_ZplSpecimenLabel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZplSpecimenLabelPrinted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
 
 void BM_GraphicSpecimenLabelToPdf(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 // RemoteSelect of a 5,000-row catalogue from the laboratory simulator, end
 // to end: server choice (one probe), the TLS calls with their challenge
 // rounds, the server's query and packing, unpacking and reading the
-// dataset document into the result table.
+// dataset document into the result table. Timed on the wall clock, as the
+// user waits for it: most of the time is spent in the simulator's process
+// and on the network, which the client's own processor time does not show.
 #include "LabsimProcess.h"
 #include "TestFolder.h"
 #include "app/Tdm.h"
@@ -75,7 +77,7 @@ static void BM_RemoteSelectCatalogue(benchmark::State& state)
     }
     state.counters["rows"] = double(dm.remote.vt.rowCount());
 }
-BENCHMARK(BM_RemoteSelectCatalogue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RemoteSelectCatalogue)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // A refused connection fails fast; a silent server costs the time-out.
 static void BM_ProbeRefused(benchmark::State& state)
@@ -86,7 +88,7 @@ static void BM_ProbeRefused(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(web.post(dead).ok);
 }
-BENCHMARK(BM_ProbeRefused)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -53,6 +53,27 @@ const RuleSpec kRules[] = {
 constexpr int kRuleCount = sizeof kRules / sizeof kRules[0];
 static_assert(kRuleCount == 27);
 
+// The rules as the import hands them over: texts made once, as the engine
+// receives them from the settings file.
+struct PreparedRule
+{
+    QString key;
+    QString rule;
+    QChar kind;
+};
+
+const std::vector<PreparedRule>& preparedRules()
+{
+    static const std::vector<PreparedRule> list = [] {
+        std::vector<PreparedRule> rules;
+        for (const RuleSpec& r : kRules)
+            rules.push_back(
+                {QString::fromLatin1(r.key), QString::fromUtf8(r.rule), QLatin1Char(r.kind)});
+        return rules;
+    }();
+    return list;
+}
+
 using Patient = std::array<QString, kRuleCount>;
 
 // The field values of one synthetic HL7 file; every patient differs.
@@ -121,10 +142,10 @@ struct Library
     }
     QString apply(int rule, const QString& value)
     {
-        return lib.ApplyRule(QStringLiteral("VALIDATION"), QString::fromLatin1(kRules[rule].key),
-                             QString::fromUtf8(kRules[rule].rule), QLatin1Char(kRules[rule].kind),
-                             value);
+        const PreparedRule& r = preparedRules()[static_cast<std::size_t>(rule)];
+        return lib.ApplyRule(section, r.key, r.rule, r.kind, value);
     }
+    const QString section = QStringLiteral("VALIDATION");
 };
 
 void BM_ApplyRule(benchmark::State& state)

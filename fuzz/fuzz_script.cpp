@@ -1,7 +1,8 @@
 // Script engine under arbitrary text: the text is compiled and run as a
 // script, then evaluated as an expression. Any script error is fine; a
-// crash, a hang or a leak is not. A step limit and a short depth limit
-// keep every run short.
+// crash, a hang or a leak is not. A step limit, a build limit (a loop whose
+// steps build ever longer texts does work that grows with the square of
+// its steps) and a short depth limit keep every run short.
 #include "script/ScriptEngine.h"
 
 #include <QString>
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SilentHost host;
     script::ScriptEngine engine(&host);
     engine.setStepLimit(20000);
+    engine.setBuildLimit(1 << 20);
     engine.setTimeout(0);
     engine.setMaxDepth(100);
     try {

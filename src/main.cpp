@@ -13,8 +13,6 @@
 #include "printing/windows/TfPrint.h"
 #include "printing/windows/TftagwellNew.h"
 
-#include <QLabel>
-
 int main(int argc, char** argv)
 {
     // every error that reaches the event loop is shown in the error box
@@ -49,7 +47,7 @@ int main(int argc, char** argv)
     main.setCollectWindow(&collect);
     main.setLoginRunner([&dm, &main] {
         TfPass login(dm, &main);
-        login.lbVersion->setText(TDM::ProgramVersion());
+        login.setProgramVersion(TDM::ProgramVersion());
         login.exec();
     });
     try {

@@ -210,7 +210,10 @@ Variant BinaryExpr::eval(Interpreter& in) const
         return binaryOp(op, left->eval(in), right->eval(in), hints);
     const Variant l = in.valueOf(left->eval(in));
     const Variant r = in.valueOf(right->eval(in));
-    return binaryOp(op, l, r, hints);
+    Variant result = binaryOp(op, l, r, hints);
+    if (op == BinOp::Concat || op == BinOp::Add)
+        in.chargeValue(result);
+    return result;
 }
 
 } // namespace script

@@ -4,6 +4,8 @@
 #include "script/Interpreter.h"
 #include "script/ScriptError.h"
 
+#include <algorithm>
+
 namespace script {
 
 Flow execBlock(const Block& block, Interpreter& in)
@@ -181,6 +183,7 @@ std::vector<std::int32_t> arraySizes(Interpreter& in, const ExprList& bounds)
         if (total > MaxArrayElements)
             raise(ErrOutOfMemory);
     }
+    in.charge(static_cast<std::uint64_t>(std::max<std::int64_t>(total, 0)));
     if (sizes.size() > 8)
         raise(ErrSubscript);
     return sizes;

@@ -147,6 +147,7 @@ Variant Interpreter::callBuiltin(const Builtin* fn, const ExprList& args)
     }
     Variant result = fn->fn(*this, &stack_[base], argc);
     popSlots(base);
+    chargeValue(result);
     return result;
 }
 
@@ -269,7 +270,7 @@ void Interpreter::checkLimits()
         throw ScriptAbort(ErrTimedOut);
 }
 
-void Interpreter::beginRun(int timeoutMs, std::uint64_t stepLimit)
+void Interpreter::beginRun(int timeoutMs, std::uint64_t stepLimit, std::uint64_t buildLimit)
 {
     if (runDepth_++ > 0)
         return;
@@ -279,6 +280,8 @@ void Interpreter::beginRun(int timeoutMs, std::uint64_t stepLimit)
     pausedMs_ = 0;
     steps_ = 0;
     stepLimit_ = stepLimit;
+    built_ = 0;
+    buildLimit_ = buildLimit ? buildLimit : UINT64_MAX;
 }
 
 void Interpreter::endRun()

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -126,6 +127,23 @@ public:
             checkLimits();
     }
     void checkLimits();
+    // Counts what the run builds: the characters of every new text, the
+    // elements of every new array. Copying a value builds nothing (texts
+    // are shared), so the count follows the work a loop does, which the
+    // step limit alone cannot bound when each step builds a longer text.
+    void charge(std::uint64_t units)
+    {
+        built_ += units;
+        if (built_ > buildLimit_)
+            throw ScriptAbort(ErrBuildLimit);
+    }
+    void chargeValue(const Variant& v)
+    {
+        if (v.isString())
+            charge(static_cast<std::uint64_t>(v.stringValue().size()));
+        else if (v.isArray())
+            charge(v.arrayValue()->items.size());
+    }
     // Out of stack space when the native stack below the run's start grew
     // past its budget (a deep recursion in a build with large frames).
     void checkStack()
@@ -134,7 +152,7 @@ public:
         if (stackBase_ > here && stackBase_ - here > kStackBudget)
             throw ScriptAbort(ErrOutOfStack);
     }
-    void beginRun(int timeoutMs, std::uint64_t stepLimit);
+    void beginRun(int timeoutMs, std::uint64_t stepLimit, std::uint64_t buildLimit);
     void endRun();
     void pauseClock(qint64 ms) { pausedMs_ += ms; }
     int maxDepth = 1000; // nested calls before "Out of stack space"
@@ -166,6 +184,8 @@ private:
     qint64 pausedMs_ = 0;
     std::uint64_t steps_ = 0;
     std::uint64_t stepLimit_ = 0;
+    std::uint64_t built_ = 0;
+    std::uint64_t buildLimit_ = UINT64_MAX; // none
 };
 
 } // namespace script

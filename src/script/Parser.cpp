@@ -49,6 +49,70 @@ struct Nest
     ~Nest() { --depth; }
 };
 
+// How strongly the operators bind, weakest first. Not and the sign are
+// prefix operators: Not binds weaker than the comparisons, so that
+// Not a = b is Not (a = b); the sign binds stronger than "*" but weaker
+// than "^", so that -2 ^ 2 is -(2 ^ 2).
+namespace Level {
+constexpr int Imp = 1;
+constexpr int Eqv = 2;
+constexpr int Xor = 3;
+constexpr int Or = 4;
+constexpr int And = 5;
+constexpr int Not = 6;
+constexpr int Compare = 7;
+constexpr int Concat = 8;
+constexpr int Additive = 9;
+constexpr int Mod = 10;
+constexpr int IntDiv = 11;
+constexpr int Multiplicative = 12;
+constexpr int Sign = 13;
+constexpr int Power = 14;
+} // namespace Level
+constexpr int kWeakest = Level::Imp;
+
+struct BinaryOperator
+{
+    Tok token;
+    Kw keyword; // for Tok::Keyword
+    BinOp op;
+    int level;
+};
+
+// The binary operators of the language with their levels.
+constexpr BinaryOperator kBinaryOperators[] = {
+    {Tok::Keyword, Kw::Imp, BinOp::Imp, Level::Imp},
+    {Tok::Keyword, Kw::Eqv, BinOp::Eqv, Level::Eqv},
+    {Tok::Keyword, Kw::Xor, BinOp::Xor, Level::Xor},
+    {Tok::Keyword, Kw::Or, BinOp::Or, Level::Or},
+    {Tok::Keyword, Kw::And, BinOp::And, Level::And},
+    {Tok::Eq, Kw::None, BinOp::Eq, Level::Compare},
+    {Tok::Ne, Kw::None, BinOp::Ne, Level::Compare},
+    {Tok::Lt, Kw::None, BinOp::Lt, Level::Compare},
+    {Tok::Gt, Kw::None, BinOp::Gt, Level::Compare},
+    {Tok::Le, Kw::None, BinOp::Le, Level::Compare},
+    {Tok::Ge, Kw::None, BinOp::Ge, Level::Compare},
+    {Tok::Keyword, Kw::Is, BinOp::Is, Level::Compare},
+    {Tok::Amp, Kw::None, BinOp::Concat, Level::Concat},
+    {Tok::Plus, Kw::None, BinOp::Add, Level::Additive},
+    {Tok::Minus, Kw::None, BinOp::Sub, Level::Additive},
+    {Tok::Keyword, Kw::Mod, BinOp::Mod, Level::Mod},
+    {Tok::Backslash, Kw::None, BinOp::IntDiv, Level::IntDiv},
+    {Tok::Star, Kw::None, BinOp::Mul, Level::Multiplicative},
+    {Tok::Slash, Kw::None, BinOp::Div, Level::Multiplicative},
+    {Tok::Caret, Kw::None, BinOp::Pow, Level::Power},
+};
+
+// The binary operator the token stands for, or nullptr.
+const BinaryOperator* binaryOperator(const Token& t)
+{
+    const Kw keyword = t.kind == Tok::Keyword ? t.kw : Kw::None;
+    for (const BinaryOperator& o : kBinaryOperators)
+        if (o.token == t.kind && o.keyword == keyword)
+            return &o;
+    return nullptr;
+}
+
 bool isConstant(const Expr* e)
 {
     if (dynamic_cast<const LiteralExpr*>(e))
@@ -567,30 +631,13 @@ StmtPtr Parser::parseSelect()
             if (atKw(Kw::Is)) {
                 next();
                 item.kind = CaseItem::Is;
-                switch (peek().kind) {
-                case Tok::Eq:
-                    item.op = BinOp::Eq;
-                    break;
-                case Tok::Ne:
-                    item.op = BinOp::Ne;
-                    break;
-                case Tok::Lt:
-                    item.op = BinOp::Lt;
-                    break;
-                case Tok::Gt:
-                    item.op = BinOp::Gt;
-                    break;
-                case Tok::Le:
-                    item.op = BinOp::Le;
-                    break;
-                case Tok::Ge:
-                    item.op = BinOp::Ge;
-                    break;
-                default:
+                // Case Is < 5: a comparison operator and what it compares with
+                const BinaryOperator* o = binaryOperator(peek());
+                if (!o || o->level != Level::Compare || o->op == BinOp::Is)
                     fail(ErrSyntax);
-                }
+                item.op = o->op;
                 next();
-                item.first = parseConcat();
+                item.first = parseBinary(Level::Concat);
             } else {
                 item.first = parseExpression();
                 if (atKw(Kw::To)) {
@@ -811,171 +858,43 @@ ExprPtr Parser::makeBinary(BinOp op, ExprPtr l, ExprPtr r)
 ExprPtr Parser::parseExpression()
 {
     Nest nest(depth_, peek().line);
-    return parseImp();
+    return parseBinary(kWeakest);
 }
 
-ExprPtr Parser::parseImp()
+ExprPtr Parser::parseBinary(int minLevel)
 {
-    ExprPtr l = parseEqv();
-    while (atKw(Kw::Imp)) {
+    ExprPtr l = parseOperand(minLevel);
+    for (;;) {
+        const BinaryOperator* o = binaryOperator(peek());
+        if (!o || o->level < minLevel)
+            return l;
         next();
-        l = makeBinary(BinOp::Imp, std::move(l), parseEqv());
+        // operators of one level group to the left: the right operand takes
+        // only stronger ones; a sign may always open the exponent (2 ^ -1)
+        const int rightLevel = o->level == Level::Power && (at(Tok::Minus) || at(Tok::Plus))
+                                   ? Level::Sign
+                                   : o->level + 1;
+        l = makeBinary(o->op, std::move(l), parseBinary(rightLevel));
     }
-    return l;
 }
 
-ExprPtr Parser::parseEqv()
+ExprPtr Parser::parseOperand(int minLevel)
 {
-    ExprPtr l = parseXor();
-    while (atKw(Kw::Eqv)) {
-        next();
-        l = makeBinary(BinOp::Eqv, std::move(l), parseXor());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseXor()
-{
-    ExprPtr l = parseOr();
-    while (atKw(Kw::Xor)) {
-        next();
-        l = makeBinary(BinOp::Xor, std::move(l), parseOr());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseOr()
-{
-    ExprPtr l = parseAnd();
-    while (atKw(Kw::Or)) {
-        next();
-        l = makeBinary(BinOp::Or, std::move(l), parseAnd());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseAnd()
-{
-    ExprPtr l = parseNot();
-    while (atKw(Kw::And)) {
-        next();
-        l = makeBinary(BinOp::And, std::move(l), parseNot());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseNot()
-{
-    if (atKw(Kw::Not)) {
+    if (atKw(Kw::Not) && minLevel <= Level::Not) {
         Nest nest(depth_, peek().line);
         const int line = next().line;
         auto u = std::make_unique<UnaryExpr>();
         u->line = line;
         u->isNot = true;
-        u->operand = parseNot();
+        u->operand = parseBinary(Level::Not);
         setDepth(*u, {u->operand.get()}, line);
         return u;
     }
-    return parseCompare();
-}
-
-ExprPtr Parser::parseCompare()
-{
-    ExprPtr l = parseConcat();
-    for (;;) {
-        BinOp op;
-        switch (peek().kind) {
-        case Tok::Eq:
-            op = BinOp::Eq;
-            break;
-        case Tok::Ne:
-            op = BinOp::Ne;
-            break;
-        case Tok::Lt:
-            op = BinOp::Lt;
-            break;
-        case Tok::Gt:
-            op = BinOp::Gt;
-            break;
-        case Tok::Le:
-            op = BinOp::Le;
-            break;
-        case Tok::Ge:
-            op = BinOp::Ge;
-            break;
-        case Tok::Keyword:
-            if (peek().kw == Kw::Is) {
-                op = BinOp::Is;
-                break;
-            }
-            return l;
-        default:
-            return l;
-        }
-        next();
-        l = makeBinary(op, std::move(l), parseConcat());
-    }
-}
-
-ExprPtr Parser::parseConcat()
-{
-    ExprPtr l = parseAdditive();
-    while (at(Tok::Amp)) {
-        next();
-        l = makeBinary(BinOp::Concat, std::move(l), parseAdditive());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseAdditive()
-{
-    ExprPtr l = parseMod();
-    while (at(Tok::Plus) || at(Tok::Minus)) {
-        const BinOp op = at(Tok::Plus) ? BinOp::Add : BinOp::Sub;
-        next();
-        l = makeBinary(op, std::move(l), parseMod());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseMod()
-{
-    ExprPtr l = parseIntDiv();
-    while (atKw(Kw::Mod)) {
-        next();
-        l = makeBinary(BinOp::Mod, std::move(l), parseIntDiv());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseIntDiv()
-{
-    ExprPtr l = parseMultiplicative();
-    while (at(Tok::Backslash)) {
-        next();
-        l = makeBinary(BinOp::IntDiv, std::move(l), parseMultiplicative());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseMultiplicative()
-{
-    ExprPtr l = parseUnary();
-    while (at(Tok::Star) || at(Tok::Slash)) {
-        const BinOp op = at(Tok::Star) ? BinOp::Mul : BinOp::Div;
-        next();
-        l = makeBinary(op, std::move(l), parseUnary());
-    }
-    return l;
-}
-
-ExprPtr Parser::parseUnary()
-{
-    if (at(Tok::Minus) || at(Tok::Plus)) {
+    if ((at(Tok::Minus) || at(Tok::Plus)) && minLevel <= Level::Sign) {
         Nest nest(depth_, peek().line);
         const bool minus = at(Tok::Minus);
         const int line = next().line;
-        ExprPtr operand = parseUnary();
+        ExprPtr operand = parseBinary(Level::Sign);
         if (!minus)
             return operand;
         if (auto lit = dynamic_cast<LiteralExpr*>(operand.get()); lit && lit->value.isNumeric()) {
@@ -988,24 +907,7 @@ ExprPtr Parser::parseUnary()
         u->operand = std::move(operand);
         return u;
     }
-    return parsePower();
-}
-
-ExprPtr Parser::parsePower()
-{
-    ExprPtr l = parsePrimary();
-    while (at(Tok::Caret)) {
-        next();
-        ExprPtr r;
-        if (at(Tok::Minus) || at(Tok::Plus)) {
-            // 2 ^ -1: the exponent may carry a sign
-            r = parseUnary();
-        } else {
-            r = parsePrimary();
-        }
-        l = makeBinary(BinOp::Pow, std::move(l), std::move(r));
-    }
-    return l;
+    return parsePrimary();
 }
 
 ExprList Parser::parseArguments()

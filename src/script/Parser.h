@@ -63,20 +63,11 @@ private:
 
     // expressions
     ExprPtr parseExpression();
-    ExprPtr parseImp();
-    ExprPtr parseEqv();
-    ExprPtr parseXor();
-    ExprPtr parseOr();
-    ExprPtr parseAnd();
-    ExprPtr parseNot();
-    ExprPtr parseCompare();
-    ExprPtr parseConcat();
-    ExprPtr parseAdditive();
-    ExprPtr parseMod();
-    ExprPtr parseIntDiv();
-    ExprPtr parseMultiplicative();
-    ExprPtr parseUnary();
-    ExprPtr parsePower();
+    // Operators of at least minLevel, by the table of levels in Parser.cpp.
+    ExprPtr parseBinary(int minLevel);
+    // One operand: a prefix Not or sign where minLevel allows it, else a
+    // primary.
+    ExprPtr parseOperand(int minLevel);
     ExprPtr parsePrimary();
     ExprPtr parsePostfix(ExprPtr base);
     ExprList parseArguments(); // after "(" up to and including ")"

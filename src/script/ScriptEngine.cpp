@@ -3,6 +3,7 @@
 #include "script/Convert.h"
 #include "script/Interpreter.h"
 
+#include <QScopeGuard>
 #include <new>
 
 namespace script {
@@ -26,15 +27,8 @@ void ScriptEngine::setMaxDepth(int depth)
 
 template <typename F> auto ScriptEngine::guarded(F f)
 {
-    struct RunScope
-    {
-        Interpreter& in;
-        RunScope(Interpreter& i, int timeout, std::uint64_t steps) : in(i)
-        {
-            in.beginRun(timeout, steps);
-        }
-        ~RunScope() { in.endRun(); }
-    } scope(*in_, timeoutMs_, stepLimit_);
+    in_->beginRun(timeoutMs_, stepLimit_, buildLimit_);
+    const auto endRun = qScopeGuard([this] { in_->endRun(); });
     const std::size_t frame = in_->frameCount() - 1;
     try {
         return f();

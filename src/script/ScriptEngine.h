@@ -14,8 +14,10 @@ class Interpreter;
 
 // A VBScript-compatible script engine. Code added with AddCode stays for
 // the engine's life; a later text that defines a function again replaces
-// it. Every call runs under a time limit (10000 ms by default); errors come
-// out as ScriptError with the language's number and text.
+// it. Every call runs under a time limit (10000 ms by default) and a limit
+// of what it may build (256 Mi characters by default, far beyond any rule
+// of the import); errors come out as ScriptError with the language's number
+// and text.
 class ScriptEngine
 {
 public:
@@ -30,6 +32,11 @@ public:
     int timeout() const { return timeoutMs_; }
     // Statements one call may run; 0 for no limit (the fuzz target sets one).
     void setStepLimit(std::uint64_t steps) { stepLimit_ = steps; }
+    // Characters of text and elements of arrays one call may build, all
+    // pieces together; 0 for no limit. Past it the call ends with "Script
+    // built more text than its limit allows", whatever error trapping is on.
+    void setBuildLimit(std::uint64_t units) { buildLimit_ = units; }
+    std::uint64_t buildLimit() const { return buildLimit_; }
     // Nested procedure calls before "Out of stack space".
     void setMaxDepth(int depth);
 
@@ -55,6 +62,7 @@ private:
     std::unique_ptr<Interpreter> in_;
     int timeoutMs_ = 10000;
     std::uint64_t stepLimit_ = 0;
+    std::uint64_t buildLimit_ = std::uint64_t(256) << 20;
 };
 
 } // namespace script

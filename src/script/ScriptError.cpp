@@ -63,6 +63,8 @@ QString errorDescription(int number)
         return QStringLiteral("Script ran past its time limit");
     case 1051:
         return QStringLiteral("Script ran past its step limit");
+    case 1053:
+        return QStringLiteral("Script built more text than its limit allows");
     case 1002:
         return QStringLiteral("Syntax error");
     case 1003:

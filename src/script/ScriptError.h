@@ -31,6 +31,7 @@ enum ErrorNumber : int
     ErrIllegalAssignment = 501,
     ErrTimedOut = 1050, // not a language number: the evaluation ran past its time limit
     ErrStepLimit = 1051,
+    ErrBuildLimit = 1053, // built more text and arrays than the run's limit allows
     // compilation errors
     ErrSyntax = 1002,
     ErrExpectedColon = 1003,
@@ -91,7 +92,7 @@ private:
 };
 
 // An error that ends the evaluation whatever error trapping is on: the time
-// limit, the step limit, too deep recursion.
+// limit, the step limit, the build limit, too deep recursion.
 class ScriptAbort : public ScriptError
 {
 public:

@@ -49,15 +49,18 @@ RemoteResult SelectCall(const WebService& ws, const QString& sql)
         ws.logExchange(QStringLiteral("QUERY FAIL"), QString(), r.serverUrl());
         return r;
     }
-    const std::optional<QByteArray> document = gzipDecompress(r.body);
-    if (!document) {
+    // a reply that is not gzip, is cut short or would unpack to more than
+    // the limit fails like a broken connection
+    const Unpacked document = gzipDecompress(r.body);
+    if (!document.bytes) {
         r.failure = RemoteFailure::NotGzip;
-        r.error = QStringLiteral("The laboratory's reply cannot be unpacked.");
+        r.error =
+            QStringLiteral("The laboratory's reply cannot be unpacked: %1").arg(document.error);
         return r;
     }
     MemTable table;
     try {
-        table.loadDocument(*document);
+        table.loadDocument(*document.bytes);
     } catch (const KestrovaError& e) {
         r.failure = RemoteFailure::BadDocument;
         r.error = e.text();

@@ -48,7 +48,16 @@ TEST_F(StoredProceduresTest, PatExportSkipsPatientsWithoutLinesOrNames)
     addPatient(2, QStringLiteral("NOLINES"), QStringLiteral("X"), {});
     addPatient(4, QString(), QString(), {QStringLiteral("GLU")});
 
+    // WDATE is the database's own date, which a run across midnight reads
+    // before or after the export
+    const auto databaseToday = [this] {
+        return db.select(QStringLiteral("select current_date from rdb$database"))
+            .rows[0][0]
+            .toDate();
+    };
+    const QDate before = databaseToday();
     const ResultRows r = db.selectProcedure(QStringLiteral("PAT_EXPORT"), {QStringLiteral("4711")});
+    const QDate after = databaseToday();
     ASSERT_EQ(r.rows.size(), 2);
     EXPECT_EQ(r.value(0, QStringLiteral("LABID")).toInt(), 1);
     EXPECT_EQ(r.value(0, QStringLiteral("PATNAME")).toString(), QStringLiteral("DOE, JOHN"));
@@ -56,7 +65,8 @@ TEST_F(StoredProceduresTest, PatExportSkipsPatientsWithoutLinesOrNames)
     // lines whose code or department is unknown still travel with the order
     EXPECT_EQ(r.value(1, QStringLiteral("PROCS")).toString(), QStringLiteral("GLU|NOPE|ORPH|"));
     EXPECT_EQ(r.value(1, QStringLiteral("ACCOUNT")).toInt(), 4711);
-    EXPECT_EQ(r.value(1, QStringLiteral("WDATE")).toDate(), QDate::currentDate());
+    const QDate written = r.value(1, QStringLiteral("WDATE")).toDate();
+    EXPECT_TRUE(written == before || written == after) << written.toString().toStdString();
     const QStringList expected = {
         QStringLiteral("LABID"),   QStringLiteral("PATNAME"),  QStringLiteral("BDATE"),
         QStringLiteral("AGE"),     QStringLiteral("AGEU"),     QStringLiteral("SEX"),

@@ -55,6 +55,8 @@ const Case kCases[] = {
     {"huge_string", "s = String(20000000, \"a\")", 7, 1},
     {"growing_string", "s = \"a\"\nDo\n s = s & s\nLoop", 7, 0},
     {"huge_array", "ReDim a(100000000)", 7, 1},
+    {"build_limit_whatever_the_trapping",
+     "On Error Resume Next\ns = Space(1000000)\nDo\n t = s & s\nLoop", 1053, 0},
     {"nested_execute", "Sub s()\n Execute \"s\"\nEnd Sub\ns", 28, 0},
     {"deep_expression",
      "x = "
@@ -119,9 +121,44 @@ TEST(Limits, LongOperatorChainIsRefusedNotRecursedInto)
     EXPECT_EQ(ScriptEngine::ToText(engine.Eval(QStringLiteral("x"))), QStringLiteral("501"));
 }
 
+TEST(Limits, LoopsThatBuildStopAtTheBuildLimitLongBeforeTheirSteps)
+{
+    const char* const cases[] = {
+        // Each step copies a text that grows by about 140 characters: the
+        // work grows with the square of the steps, so that 20,000 steps
+        // take minutes.
+        "x = #6/20/1980# + 0 & \" \" & DateAdd(\"m\", 1, Now) & Mid(\"abc\", 2) & "
+        "InStr(1, \"abc\", \"B\", 0)\n"
+        "Do While 8 <> \"\" : x = Left(x, Len(x) - 2)& Mid(\"=VVV^VVV Or VVVVVVV Or V=VVV^VVV "
+        "Or VV Or VVVNVVV Or VVVVV2V Or VVVVVV*VVVVVV*VVVVVVVVVVNVVV Or VVVVVVV \", 2) & "
+        "InStr(1, \"abc\", \"B\", 1)\n"
+        " : Loop\n",
+        "x = \"ab\"\nDo\n x = Replace(x, \"a\", \"aa\")\nLoop",
+        "On Error Resume Next\nDo\n ReDim a(100000)\nLoop",
+        "x = Space(50000)\nDo\n a = Split(x, \" \")\nLoop",
+    };
+    for (const char* text : cases) {
+        // the fuzz target's settings, where the time limit is off
+        ScriptEngine engine;
+        engine.setStepLimit(20000);
+        engine.setTimeout(0);
+        engine.setBuildLimit(1 << 20);
+        try {
+            engine.AddCode(QString::fromUtf8(text));
+            ADD_FAILURE() << "no error: " << text;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.number(), script::ErrBuildLimit) << e.text().toStdString() << ": " << text;
+        }
+        // the limit counts each call on its own
+        EXPECT_EQ(ScriptEngine::ToText(engine.Eval(QStringLiteral("Len(Space(1000))"))),
+                  QStringLiteral("1000"));
+    }
+}
+
 TEST(Limits, RunawayLoopStopsAtTheTimeLimitWhateverTheTrapping)
 {
     ScriptEngine engine;
+    EXPECT_EQ(engine.timeout(), 10000) << "the default time limit of every call";
     engine.setTimeout(150);
     try {
         engine.AddCode(QStringLiteral("On Error Resume Next\nDo\n x = x + 1\nLoop"));

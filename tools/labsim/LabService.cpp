@@ -191,6 +191,8 @@ HttpReply LabService::select(const HttpRequest& request, const std::optional<Fau
                  : document;
     if (fault && fault->notGzip)
         r.body = "this reply is not a gzip stream";
+    if (fault && fault->bombMegabytes > 0)
+        r.body = gzipCompress(QByteArray(qsizetype(fault->bombMegabytes) << 20, '\0'));
     return r;
 }
 
@@ -329,6 +331,7 @@ HttpReply LabService::control(const HttpRequest& request)
         f.empty = flag(fields, QStringLiteral("empty"));
         f.notGzip = flag(fields, QStringLiteral("not_gzip"));
         f.badDocument = flag(fields, QStringLiteral("bad_document"));
+        f.bombMegabytes = field(fields, QStringLiteral("bomb_mb")).toInt();
         f.chunked = flag(fields, QStringLiteral("chunked"));
         f.gzipEncoded = flag(fields, QStringLiteral("gzip_encoded"));
         f.location = field(fields, QStringLiteral("location"));

@@ -21,6 +21,7 @@ struct Fault
     bool empty = false;                    // 200 with an empty body
     bool notGzip = false;                  // a /SELECT body that is not gzip
     bool badDocument = false;              // a /SELECT body that unpacks to an unreadable document
+    int bombMegabytes = 0;                 // a /SELECT body that unpacks to this many MB of zeros
     bool chunked = false;                  // send the body in chunks
     bool gzipEncoded = false;              // Content-Encoding: gzip over the body
     QString location;                      // answer 302 to this address

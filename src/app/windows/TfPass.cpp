@@ -46,44 +46,50 @@ TfPass::TfPass(TDM& dm, QWidget* parent, std::function<void()> terminate)
     setModal(true);
     setFixedSize(829, 579);
 
-    Label6 = label(this, "Label6", QStringLiteral("Kestrova 10.3"), QRect(60, 60, 500, 60));
-    QFont big = Label6->font();
+    QLabel* product =
+        label(this, "Label6", QStringLiteral("Kestrova 10.3"), QRect(60, 60, 500, 60));
+    QFont big = product->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 2.6);
-    Label6->setFont(big);
-    Label5 = label(this, "Label5", QStringLiteral("version"), QRect(60, 124, 80, 20));
-    lbVersion = label(this, "lbVersion", QStringLiteral("4.0"), QRect(140, 124, 80, 20));
-    lbVersion->hide();
-    Label7 = label(this, "Label7", QString(), QRect(740, 540, 60, 20));
-    Label7->hide();
+    product->setFont(big);
+    label(this, "Label5", QStringLiteral("version"), QRect(60, 124, 80, 20));
+    version_ = label(this, "lbVersion", QStringLiteral("4.0"), QRect(140, 124, 80, 20));
+    version_->hide();
+    insuranceCount_ = label(this, "Label7", QString(), QRect(740, 540, 60, 20));
+    insuranceCount_->hide();
 
-    Label1 = label(this, "Label1", QStringLiteral("USER"), QRect(260, 300, 120, 24));
-    eUser = new QLineEdit(this);
-    eUser->setObjectName(QStringLiteral("eUser"));
-    eUser->setGeometry(380, 298, 220, 28);
-    upperCaseInput(eUser);
-    Label2 = label(this, "Label2", QStringLiteral("PASSWORD"), QRect(260, 344, 120, 24));
-    eKey = new QLineEdit(this);
-    eKey->setObjectName(QStringLiteral("eKey"));
-    eKey->setGeometry(380, 342, 220, 28);
-    eKey->setEchoMode(QLineEdit::Password);
-    eKey->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
-    upperCaseInput(eKey);
+    label(this, "Label1", QStringLiteral("USER"), QRect(260, 300, 120, 24));
+    user_ = new QLineEdit(this);
+    user_->setObjectName(QStringLiteral("eUser"));
+    user_->setGeometry(380, 298, 220, 28);
+    upperCaseInput(user_);
+    label(this, "Label2", QStringLiteral("PASSWORD"), QRect(260, 344, 120, 24));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("eKey"));
+    password_->setGeometry(380, 342, 220, 28);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
+    upperCaseInput(password_);
 
-    AdvGlowButton1 = new QPushButton(QStringLiteral("Enter"), this);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setGeometry(480, 392, 120, 36);
-    AdvGlowButton1->setDefault(true);
-    connect(AdvGlowButton1, &QPushButton::clicked, this,
+    auto* enter = new QPushButton(QStringLiteral("Enter"), this);
+    enter->setObjectName(QStringLiteral("AdvGlowButton1"));
+    enter->setGeometry(480, 392, 120, 36);
+    enter->setDefault(true);
+    connect(enter, &QPushButton::clicked, this,
             [this] { reportErrors([this] { btCloseClick(); }, this); });
 
     // Fade-in: fully transparent at creation, 20 levels more every 100 ms up to 240.
     setWindowOpacity(0.0);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TfPass::Timer1Timer);
-    Timer1->start();
+    fadeIn_ = new QTimer(this);
+    fadeIn_->setObjectName(QStringLiteral("Timer1"));
+    fadeIn_->setInterval(100);
+    connect(fadeIn_, &QTimer::timeout, this, &TfPass::Timer1Timer);
+    fadeIn_->start();
+}
+
+void TfPass::setProgramVersion(const QString& version)
+{
+    version_->setText(version);
 }
 
 void TfPass::Timer1Timer()
@@ -91,14 +97,14 @@ void TfPass::Timer1Timer()
     alpha_ += 20;
     setWindowOpacity(qMin(alpha_, 255) / 255.0);
     if (alpha_ >= 240)
-        Timer1->stop();
+        fadeIn_->stop();
 }
 
 void TfPass::showEvent(QShowEvent* event)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    Label7->setText(QString::number(dm_.InsuranceList.size()));
+    insuranceCount_->setText(QString::number(dm_.InsuranceList.size()));
     QDialog::showEvent(event);
 }
 
@@ -117,7 +123,7 @@ void TfPass::paintEvent(QPaintEvent*)
 
 void TfPass::btCloseClick()
 {
-    dm_.config().AddConfig(Config::ProgramLocal, lbVersion->text());
+    dm_.config().AddConfig(Config::ProgramLocal, version_->text());
     close();
 }
 
@@ -133,8 +139,8 @@ void TfPass::done(int result)
 
 void TfPass::FormClose()
 {
-    good_ =
-        LoginMatches(eUser->text(), eKey->text(), dm_.account.RemoteUser, dm_.account.RemotePass);
+    good_ = LoginMatches(user_->text(), password_->text(), dm_.account.RemoteUser,
+                         dm_.account.RemotePass);
     if (good_)
         return;
     dm_.ShowNotice(QStringLiteral("User/Pass Fail"), QStringLiteral("Application will close"));

@@ -6,11 +6,11 @@
 class TDM;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTimer;
 
 // The login window: user name and password of the account. It fades in
-// when shown; a failed login ends the program.
+// when shown; a failed login ends the program. The controls keep the object
+// names of the original form (eUser, eKey, AdvGlowButton1, Timer1, ...).
 class TfPass : public QDialog
 {
     Q_OBJECT
@@ -27,10 +27,8 @@ public:
     // Whether the login was checked and good (after the window closed).
     bool loginGood() const { return good_; }
 
-    QLabel *Label1, *Label2, *Label5, *Label6, *Label7, *lbVersion;
-    QLineEdit *eUser, *eKey;
-    QPushButton* AdvGlowButton1;
-    QTimer* Timer1;
+    // The program's version, recorded when the login is entered.
+    void setProgramVersion(const QString& version);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,4 +43,9 @@ private:
     int alpha_ = 0;
     bool checked_ = false;
     bool good_ = false;
+    QLabel* version_;        // lbVersion
+    QLabel* insuranceCount_; // Label7
+    QLineEdit* user_;        // eUser
+    QLineEdit* password_;    // eKey
+    QTimer* fadeIn_;         // Timer1
 };

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -47,8 +49,7 @@ const char* stateText(Dataset::State s)
 DemographicsPage::DemographicsPage(TDM& dm, QWidget* parent) : QWidget(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("p1"));
-    Label1 =
-        makeTitle(this, "Label1", QStringLiteral(" Patient's Demographics"), QRect(0, 0, 790, 26));
+    makeTitle(this, "Label1", QStringLiteral(" Patient's Demographics"), QRect(0, 0, 790, 26));
     buildPatientGroup();
     buildHospitalGroup();
     buildParams();
@@ -57,19 +58,19 @@ DemographicsPage::DemographicsPage(TDM& dm, QWidget* parent) : QWidget(parent), 
 
     // Enter adds the catalogue's current procedure, except in the last
     // name and the notes.
-    for (QLineEdit* e :
-         {eName, eBDate, eAge, eSex, eAU, eDR, eLoc, eRoom, eALID, eSS, DBEdit2, DBEdit3})
+    for (QLineEdit* e : {firstName_, birthDate_, age_, sex_, ageUnit_, physician_, location_, room_,
+                         externalLabId_, phone_, memberId_, payerId_})
         e->installEventFilter(this);
-    InsCombo->installEventFilter(this);
-    eLast->installEventFilter(this);
+    insurance_->installEventFilter(this);
+    lastName_->installEventFilter(this);
 
     connect(&dm_.tbPats, &Dataset::dataChanged, this, [this](const QString& field) {
         if (field.isEmpty() || field == QStringLiteral("PARAMS"))
             showParams();
     });
     connect(&dm_.tbPats, &Dataset::stateChanged, this,
-            [this](Dataset::State s) { lbState->setText(QString::fromLatin1(stateText(s))); });
-    lbState->setText(QString::fromLatin1(stateText(dm_.tbPats.state())));
+            [this](Dataset::State s) { state_->setText(QString::fromLatin1(stateText(s))); });
+    state_->setText(QString::fromLatin1(stateText(dm_.tbPats.state())));
     showParams();
 }
 
@@ -87,47 +88,47 @@ void DemographicsPage::buildPatientGroup()
         return o;
     };
 
-    eLast = makeBox(g, "eLast");
+    lastName_ = makeBox(g, "eLast");
     FieldLink::Options lastOptions = upper(24);
     lastOptions.filter = LastNameFilter;
-    FieldLink::bind(eLast, pats, QStringLiteral("PLAST"), lastOptions);
-    form->addRow(QStringLiteral("(1a) Last Name"), eLast);
+    FieldLink::bind(lastName_, pats, QStringLiteral("PLAST"), lastOptions);
+    form->addRow(QStringLiteral("(1a) Last Name"), lastName_);
 
-    eName = makeBox(g, "eName");
-    FieldLink::bind(eName, pats, QStringLiteral("PNAME"), upper(14));
-    form->addRow(QStringLiteral("(1b) Name/Initial"), eName);
+    firstName_ = makeBox(g, "eName");
+    FieldLink::bind(firstName_, pats, QStringLiteral("PNAME"), upper(14));
+    form->addRow(QStringLiteral("(1b) Name/Initial"), firstName_);
 
-    eBDate = makeBox(g, "eBDate");
-    eBDate->setInputMask(QStringLiteral("99/99/9999;_"));
-    FieldLink::bind(eBDate, pats, QStringLiteral("BDATE"));
-    form->addRow(QStringLiteral("(2) BDate mm/dd/yyyy"), eBDate);
+    birthDate_ = makeBox(g, "eBDate");
+    birthDate_->setInputMask(QStringLiteral("99/99/9999;_"));
+    FieldLink::bind(birthDate_, pats, QStringLiteral("BDATE"));
+    form->addRow(QStringLiteral("(2) BDate mm/dd/yyyy"), birthDate_);
 
-    eAge = makeBox(g, "eAge");
-    eAge->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), eAge));
+    age_ = makeBox(g, "eAge");
+    age_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), age_));
     FieldLink::Options ageOptions;
     ageOptions.maxLength = 3;
-    FieldLink::bind(eAge, pats, QStringLiteral("AGE"), ageOptions);
-    eAU = makeBox(g, "eAU");
-    eAU->setFixedWidth(30);
-    FieldLink::bind(eAU, pats, QStringLiteral("AGEU"), upper(1));
+    FieldLink::bind(age_, pats, QStringLiteral("AGE"), ageOptions);
+    ageUnit_ = makeBox(g, "eAU");
+    ageUnit_->setFixedWidth(30);
+    FieldLink::bind(ageUnit_, pats, QStringLiteral("AGEU"), upper(1));
     auto* ageRow = new QHBoxLayout;
-    ageRow->addWidget(eAge);
-    ageRow->addWidget(eAU);
+    ageRow->addWidget(age_);
+    ageRow->addWidget(ageUnit_);
     form->addRow(QStringLiteral("(3) Age"), ageRow);
 
-    eSex = makeBox(g, "eSex");
-    FieldLink::bind(eSex, pats, QStringLiteral("SEX"), upper(1));
-    form->addRow(QStringLiteral("(4) Gender"), eSex);
+    sex_ = makeBox(g, "eSex");
+    FieldLink::bind(sex_, pats, QStringLiteral("SEX"), upper(1));
+    form->addRow(QStringLiteral("(4) Gender"), sex_);
 
-    lbRLABID = makeLabel(g, "lbRLABID", QString(), QRect());
-    QFont bold = lbRLABID->font();
+    QLabel* labId = makeLabel(g, "lbRLABID", QString(), QRect());
+    QFont bold = labId->font();
     bold.setBold(true);
-    lbRLABID->setFont(bold);
-    FieldLink::bind(lbRLABID, pats, QStringLiteral("RLABID"));
-    form->addRow(QStringLiteral("Lab ID"), lbRLABID);
-    lbState = makeLabel(g, "lbState", QString(), QRect());
-    form->addRow(QStringLiteral("State"), lbState);
+    labId->setFont(bold);
+    FieldLink::bind(labId, pats, QStringLiteral("RLABID"));
+    form->addRow(QStringLiteral("Lab ID"), labId);
+    state_ = makeLabel(g, "lbState", QString(), QRect());
+    form->addRow(QStringLiteral("State"), state_);
 }
 
 void DemographicsPage::buildHospitalGroup()
@@ -146,11 +147,11 @@ void DemographicsPage::buildHospitalGroup()
         int length;
     };
     const Box boxes[] = {
-        {&eDR, "eDR", "(5) Physician", "PHYSICIAN", 20},
-        {&eLoc, "eLoc", "(6) Loc/Zip Code", "LOCATION", 20},
-        {&eRoom, "eRoom", "(7) Room", "ROOM", 10},
-        {&eALID, "eALID", "(9) External LAB ID", "EXLABID", 25},
-        {&eSS, "eSS", "(10 )Phone Number", "SS", 10},
+        {&physician_, "eDR", "(5) Physician", "PHYSICIAN", 20},
+        {&location_, "eLoc", "(6) Loc/Zip Code", "LOCATION", 20},
+        {&room_, "eRoom", "(7) Room", "ROOM", 10},
+        {&externalLabId_, "eALID", "(9) External LAB ID", "EXLABID", 25},
+        {&phone_, "eSS", "(10 )Phone Number", "SS", 10},
     };
     for (const Box& b : boxes) {
         *b.box = makeBox(g, b.name);
@@ -160,44 +161,44 @@ void DemographicsPage::buildHospitalGroup()
         FieldLink::bind(*b.box, pats, QString::fromLatin1(b.field), o);
         form->addRow(QString::fromLatin1(b.label), *b.box);
     }
-    InsCombo = new QComboBox(g);
-    InsCombo->setObjectName(QStringLiteral("InsCombo"));
-    FieldLink::bind(InsCombo, pats, QStringLiteral("INSID"));
-    form->addRow(QStringLiteral("(11) Insurance"), InsCombo);
-    DBEdit2 = makeBox(g, "DBEdit2");
+    insurance_ = new QComboBox(g);
+    insurance_->setObjectName(QStringLiteral("InsCombo"));
+    FieldLink::bind(insurance_, pats, QStringLiteral("INSID"));
+    form->addRow(QStringLiteral("(11) Insurance"), insurance_);
+    memberId_ = makeBox(g, "DBEdit2");
     FieldLink::Options member;
     member.upperCase = true;
     member.maxLength = 25;
-    FieldLink::bind(DBEdit2, pats, QStringLiteral("MEMBERID"), member);
-    form->addRow(QStringLiteral("Member ID"), DBEdit2);
-    DBEdit3 = makeBox(g, "DBEdit3");
-    FieldLink::bind(DBEdit3, pats, QStringLiteral("PAYERID"), member);
-    form->addRow(QStringLiteral("Payer ID"), DBEdit3);
+    FieldLink::bind(memberId_, pats, QStringLiteral("MEMBERID"), member);
+    form->addRow(QStringLiteral("Member ID"), memberId_);
+    payerId_ = makeBox(g, "DBEdit3");
+    FieldLink::bind(payerId_, pats, QStringLiteral("PAYERID"), member);
+    form->addRow(QStringLiteral("Payer ID"), payerId_);
 }
 
 void DemographicsPage::buildParams()
 {
-    Params = new QTableWidget(ParamRowCount, 2, this);
-    Params->setObjectName(QStringLiteral("Params"));
-    Params->setGeometry(558, 30, 226, 226);
-    Params->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
-    Params->verticalHeader()->hide();
-    Params->verticalHeader()->setDefaultSectionSize(21);
-    Params->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Params->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Params->horizontalHeader()->setStretchLastSection(true);
-    Params->setColumnWidth(0, 128);
+    parameters_ = new QTableWidget(ParamRowCount, 2, this);
+    parameters_->setObjectName(QStringLiteral("Params"));
+    parameters_->setGeometry(558, 30, 226, 226);
+    parameters_->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
+    parameters_->verticalHeader()->hide();
+    parameters_->verticalHeader()->setDefaultSectionSize(21);
+    parameters_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    parameters_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    parameters_->horizontalHeader()->setStretchLastSection(true);
+    parameters_->setColumnWidth(0, 128);
     for (int row = 1; row <= ParamRowCount; ++row) {
         auto* label = new QTableWidgetItem(ParamRowLabel(row));
         label->setFlags(Qt::ItemIsEnabled);
-        Params->setItem(row - 1, 0, label);
-        Params->setItem(row - 1, 1, new QTableWidgetItem);
+        parameters_->setItem(row - 1, 0, label);
+        parameters_->setItem(row - 1, 1, new QTableWidgetItem);
     }
-    connect(Params, &QTableWidget::cellChanged, this, &DemographicsPage::ParamsCellValidate);
-    btEditParam =
-        makeButton(this, "btEditParam", QStringLiteral("Edit Params"), QRect(558, 262, 110, 28));
-    AdvGlowButton6 =
-        makeButton(this, "AdvGlowButton6", QStringLiteral("Save Params"), QRect(674, 262, 110, 28));
+    connect(parameters_, &QTableWidget::cellChanged, this, &DemographicsPage::ParamsCellValidate);
+    makeCommandButton(this, this, "btEditParam", QStringLiteral("Edit Params"),
+                      QRect(558, 262, 110, 28), EntryCommand::EditParams);
+    makeCommandButton(this, this, "AdvGlowButton6", QStringLiteral("Save Params"),
+                      QRect(674, 262, 110, 28), EntryCommand::SavePatient);
 }
 
 void DemographicsPage::buildProcedures()
@@ -205,29 +206,34 @@ void DemographicsPage::buildProcedures()
     auto* g = new QGroupBox(QStringLiteral("Procedures"), this);
     g->setObjectName(QStringLiteral("grpProcs"));
     g->setGeometry(6, 298, 548, 256);
-    grProcs = new QTableView(g);
-    grProcs->setObjectName(QStringLiteral("grProcs"));
-    grProcs->setGeometry(8, 20, 532, 190);
+    auto* lines = new QTableView(g);
+    lines->setObjectName(QStringLiteral("grProcs"));
+    lines->setGeometry(8, 20, 532, 190);
     auto* model =
         new DatasetTableModel(&dm_.tbPatProcs,
                               {{QStringLiteral("GENERICCODE"), QStringLiteral("Vosk Code")},
                                {QStringLiteral("DESCRIPTION"), QStringLiteral("Description")},
                                {QStringLiteral("DEPTNAME"), QStringLiteral("Dept")},
                                {QStringLiteral("STEMP"), QStringLiteral("Handle")}},
-                              grProcs);
-    grProcs->setModel(model);
-    grProcs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grProcs->setSelectionMode(QAbstractItemView::SingleSelection);
-    grProcs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grProcs->verticalHeader()->hide();
-    grProcs->setColumnWidth(1, 250);
-    ViewLink::bind(grProcs, &dm_.tbPatProcs);
+                              lines);
+    lines->setModel(model);
+    lines->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines->verticalHeader()->hide();
+    lines->setColumnWidth(1, 250);
+    ViewLink::bind(lines, &dm_.tbPatProcs);
     const int y = 216;
-    btSelect = makeButton(g, "btSelect", QStringLiteral("Select"), QRect(8, y, 96, 30));
-    btPrintAll = makeButton(g, "btPrintAll", QStringLiteral("Print All"), QRect(110, y, 96, 30));
-    btPrintOne = makeButton(g, "btPrintOne", QStringLiteral("Print One"), QRect(212, y, 96, 30));
-    btDeleteOne = makeButton(g, "btDeleteOne", QStringLiteral("Delete One"), QRect(314, y, 96, 30));
-    btCollect = makeButton(g, "btCollect", QStringLiteral("CollectTime"), QRect(416, y, 124, 30));
+    makeCommandButton(this, g, "btSelect", QStringLiteral("Select"), QRect(8, y, 96, 30),
+                      EntryCommand::Select);
+    makeCommandButton(this, g, "btPrintAll", QStringLiteral("Print All"), QRect(110, y, 96, 30),
+                      EntryCommand::PrintAll);
+    makeCommandButton(this, g, "btPrintOne", QStringLiteral("Print One"), QRect(212, y, 96, 30),
+                      EntryCommand::PrintOne);
+    makeCommandButton(this, g, "btDeleteOne", QStringLiteral("Delete One"), QRect(314, y, 96, 30),
+                      EntryCommand::DeleteOne);
+    makeCommandButton(this, g, "btCollect", QStringLiteral("CollectTime"), QRect(416, y, 124, 30),
+                      EntryCommand::CollectionTimes);
 }
 
 void DemographicsPage::buildNotes()
@@ -235,19 +241,20 @@ void DemographicsPage::buildNotes()
     auto* g = new QGroupBox(QStringLiteral("Notes / Remarks"), this);
     g->setObjectName(QStringLiteral("grpNotes"));
     g->setGeometry(558, 298, 226, 196);
-    eNote = new QPlainTextEdit(g);
-    eNote->setObjectName(QStringLiteral("eNote"));
-    eNote->setGeometry(8, 20, 210, 168);
-    eNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FieldLink::bind(eNote, &dm_.tbPats, QStringLiteral("NOTES"));
-    btNewPat =
-        makeButton(this, "btNewPat", QStringLiteral("New Patient"), QRect(558, 500, 110, 52));
-    btSavePat =
-        makeButton(this, "btSavePat", QStringLiteral("Save Changes"), QRect(674, 500, 110, 52));
-    QFont bold = btNewPat->font();
+    auto* notes = new QPlainTextEdit(g);
+    notes->setObjectName(QStringLiteral("eNote"));
+    notes->setGeometry(8, 20, 210, 168);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FieldLink::bind(notes, &dm_.tbPats, QStringLiteral("NOTES"));
+    QPushButton* newPatient =
+        makeCommandButton(this, this, "btNewPat", QStringLiteral("New Patient"),
+                          QRect(558, 500, 110, 52), EntryCommand::NewPatient);
+    QPushButton* save = makeCommandButton(this, this, "btSavePat", QStringLiteral("Save Changes"),
+                                          QRect(674, 500, 110, 52), EntryCommand::SavePatient);
+    QFont bold = newPatient->font();
     bold.setBold(true);
-    btNewPat->setFont(bold);
-    btSavePat->setFont(bold);
+    newPatient->setFont(bold);
+    save->setFont(bold);
 }
 
 void DemographicsPage::setInsuranceItems(const QString& insuranceNames)
@@ -255,29 +262,32 @@ void DemographicsPage::setInsuranceItems(const QString& insuranceNames)
     // a comma-separated list: commas and blanks separate, the final comma adds nothing
     QStringList items =
         insuranceNames.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
-    InsCombo->blockSignals(true);
-    InsCombo->clear();
-    InsCombo->addItems(items);
+    const QSignalBlocker quiet(insurance_);
+    insurance_->clear();
+    insurance_->addItems(items);
     const QString current = dm_.tbPats.isOpen() && dm_.tbPats.currentRow() >= 0
                                 ? dm_.tbPats.text(QStringLiteral("INSID"))
                                 : QString();
-    InsCombo->setCurrentIndex(InsCombo->findText(current));
-    InsCombo->blockSignals(false);
+    insurance_->setCurrentIndex(insurance_->findText(current));
 }
 
 void DemographicsPage::showParams()
 {
-    showingParams_ = true;
+    const QScopedValueRollback showing(showingParams_, true);
     for (int row = 1; row <= ParamRowCount; ++row)
-        Params->item(row - 1, 1)->setText(dm_.ParamValues.value(row - 1));
-    showingParams_ = false;
+        parameters_->item(row - 1, 1)->setText(dm_.ParamValues.value(row - 1));
+}
+
+void DemographicsPage::focusLastName()
+{
+    lastName_->setFocus();
 }
 
 void DemographicsPage::ParamsCellValidate(int row, int column)
 {
     if (showingParams_ || column != 1)
         return;
-    const QString typed = Params->item(row, 1)->text();
+    const QString typed = parameters_->item(row, 1)->text();
     reportErrors([&] { SetParamCell(dm_, row + 1, typed); }, this);
     // the cell shows what it took: a refused text goes back, others normalised
     showParams();
@@ -287,10 +297,10 @@ void DemographicsPage::eBDateAfterExit()
 {
     reportErrors(
         [this] {
-            ApplyBirthDate(dm_, eBDate->text());
+            ApplyBirthDate(dm_, birthDate_->text());
             // after the focus change in progress has finished
             QMetaObject::invokeMethod(
-                this, [this] { eSex->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+                this, [this] { sex_->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         },
         this);
 }
@@ -304,17 +314,17 @@ bool DemographicsPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != eLast) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != lastName_) {
             Q_EMIT enterPressed();
             return true;
         }
-    } else if (event->type() == QEvent::KeyRelease && watched == eLast) {
+    } else if (event->type() == QEvent::KeyRelease && watched == lastName_) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Insert && !key->isAutoRepeat()) {
             eLastKeyUp();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && watched == eBDate) {
+    } else if (event->type() == QEvent::FocusOut && watched == birthDate_) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // a dialog or another window taking the focus is not leaving the box
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

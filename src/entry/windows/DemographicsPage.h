@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/windows/EntryControls.h"
+
 #include <QWidget>
 
 class TDM;
@@ -7,13 +9,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTableView;
 class QTableWidget;
 
-// Page 0 of the main window: the current patient's demographics, hospital
-// and insurance data, parameters, notes and procedure lines. The boxes
-// follow the patient list; the buttons are wired by the main window.
+// Page 0 of the main window ("p1"): the current patient's demographics,
+// hospital and insurance data, parameters, notes and procedure lines. The
+// boxes follow the patient list; the buttons' commands go to the main
+// window. The controls keep the object names of the original form (eLast,
+// btSelect, ...).
 class DemographicsPage : public QWidget
 {
     Q_OBJECT
@@ -24,21 +27,13 @@ public:
     void setInsuranceItems(const QString& insuranceNames);
     // Shows the parameter values of the context in the grid.
     void showParams();
-
-    QLabel* Label1;
-    QLineEdit *eLast, *eName, *eBDate, *eAge, *eSex, *eAU, *eDR, *eLoc, *eRoom, *eALID, *eSS;
-    QLineEdit *DBEdit2, *DBEdit3;
-    QComboBox* InsCombo;
-    QPlainTextEdit* eNote;
-    QLabel *lbRLABID, *lbState;
-    QTableWidget* Params;
-    QTableView* grProcs;
-    QPushButton *btSelect, *btPrintAll, *btPrintOne, *btDeleteOne, *btNewPat, *btSavePat,
-        *btEditParam, *AdvGlowButton6, *btCollect;
+    // Puts the cursor into the last name, where a new patient starts.
+    void focusLastName();
 
 Q_SIGNALS:
     // Enter in an entry box other than the last name and the notes.
     void enterPressed();
+    void commandClicked(EntryCommand command);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,4 +50,21 @@ private:
 
     TDM& dm_;
     bool showingParams_ = false;
+
+    QLineEdit* lastName_;      // eLast
+    QLineEdit* firstName_;     // eName
+    QLineEdit* birthDate_;     // eBDate
+    QLineEdit* age_;           // eAge
+    QLineEdit* ageUnit_;       // eAU
+    QLineEdit* sex_;           // eSex
+    QLineEdit* physician_;     // eDR
+    QLineEdit* location_;      // eLoc
+    QLineEdit* room_;          // eRoom
+    QLineEdit* externalLabId_; // eALID
+    QLineEdit* phone_;         // eSS
+    QLineEdit* memberId_;      // DBEdit2
+    QLineEdit* payerId_;       // DBEdit3
+    QComboBox* insurance_;     // InsCombo
+    QLabel* state_;            // lbState
+    QTableWidget* parameters_; // Params
 };

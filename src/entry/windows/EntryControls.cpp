@@ -10,6 +10,14 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry, const std::function<void()>& clicked)
+{
+    QPushButton* b = makeButton(parent, name, caption, geometry);
+    QObject::connect(b, &QPushButton::clicked, b, clicked);
+    return b;
+}
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
     auto* l = new QLabel(caption, parent);
@@ -18,6 +26,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     if (geometry.isValid())
         l->setGeometry(geometry);
     return l;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(geometry);
+    return c;
 }
 
 QLabel* makeTitle(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)

@@ -14,22 +14,27 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent)
     auto* dir = new QGroupBox(QStringLiteral("Import Directory"), this);
     dir->setObjectName(QStringLiteral("grpImportDir"));
     dir->setGeometry(6, 34, 778, 60);
-    lbImportDir = makeLabel(dir, "lbImportDir", QString(), QRect(10, 24, 758, 24));
+    importFolder_ = makeLabel(dir, "lbImportDir", QString(), QRect(10, 24, 758, 24));
 
     auto* log = new QGroupBox(QStringLiteral("Import Validation"), this);
     log->setObjectName(QStringLiteral("grpImportLog"));
     log->setGeometry(6, 100, 778, 400);
-    mImportLog = new QPlainTextEdit(log);
-    mImportLog->setObjectName(QStringLiteral("mImportLog"));
-    mImportLog->setReadOnly(true);
-    mImportLog->setGeometry(10, 22, 758, 368);
+    auto* importLog = new QPlainTextEdit(log);
+    importLog->setObjectName(QStringLiteral("mImportLog"));
+    importLog->setReadOnly(true);
+    importLog->setGeometry(10, 22, 758, 368);
 
-    btImportOrders = makePendingButton(
-        this, "btImportOrders", QStringLiteral("Import External Orders"), QRect(6, 510, 200, 40));
-    btChangeDir = makePendingButton(this, "btChangeDir", QStringLiteral("Change Import Dir"),
-                                    QRect(214, 510, 160, 40));
-    cbAutoPrint = new QCheckBox(QStringLiteral("Auto Print Labels"), this);
-    cbAutoPrint->setObjectName(QStringLiteral("cbAutoPrint"));
-    cbAutoPrint->setGeometry(390, 518, 200, 24);
-    cbAutoPrint->setEnabled(false);
+    makePendingButton(this, "btImportOrders", QStringLiteral("Import External Orders"),
+                      QRect(6, 510, 200, 40));
+    makePendingButton(this, "btChangeDir", QStringLiteral("Change Import Dir"),
+                      QRect(214, 510, 160, 40));
+    autoPrint_ = makeCheckBox(this, "cbAutoPrint", QStringLiteral("Auto Print Labels"),
+                              QRect(390, 518, 200, 24));
+    autoPrint_->setEnabled(false);
+}
+
+void ImportPage::showSettings(const QString& importFolder, bool autoPrint)
+{
+    importFolder_->setText(importFolder);
+    autoPrint_->setChecked(autoPrint);
 }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 
@@ -41,22 +42,34 @@ QTableView* makeGrid(QWidget* parent, const char* name, Dataset* ds, const QRect
 ProceduresPage::ProceduresPage(TDM& dm, QWidget* parent) : QWidget(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("p2"));
-    Label2 = makeTitle(this, "Label2", QStringLiteral(" Select Procedures"), QRect(0, 0, 790, 26));
+    makeTitle(this, "Label2", QStringLiteral(" Select Procedures"), QRect(0, 0, 790, 26));
 
     makeLabel(this, "lbSearch", QStringLiteral("Search"), QRect(6, 34, 50, 24));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(60, 34, 326, 24);
-    Edit1->installEventFilter(this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("Edit1"));
+    search_->setGeometry(60, 34, 326, 24);
+    search_->installEventFilter(this);
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        // the search box turns what is typed into upper case
+        if (typed != typed.toUpper()) {
+            const int cursor = search_->cursorPosition();
+            search_->setText(typed.toUpper());
+            search_->setCursorPosition(cursor);
+        }
+        Q_EMIT searchEdited(search_->text());
+    });
 
-    tabs = new QTabBar(this);
-    tabs->setObjectName(QStringLiteral("tabs"));
-    tabs->addTab(QStringLiteral("by Description"));
-    tabs->addTab(QStringLiteral("by Frequency"));
-    tabs->addTab(QStringLiteral("by Code"));
-    tabs->setGeometry(6, 64, 380, 26);
+    catalogueOrder_ = new QTabBar(this);
+    catalogueOrder_->setObjectName(QStringLiteral("tabs"));
+    catalogueOrder_->addTab(QStringLiteral("by Description"));
+    catalogueOrder_->addTab(QStringLiteral("by Frequency"));
+    catalogueOrder_->addTab(QStringLiteral("by Code"));
+    catalogueOrder_->setGeometry(6, 64, 380, 26);
+    connect(catalogueOrder_, &QTabBar::currentChanged, this,
+            &ProceduresPage::catalogueOrderChanged);
 
-    DBAdvGrid2 = makeGrid(this, "DBAdvGrid2", &dm_.tbProcs, QRect(6, 90, 380, 300));
+    QTableView* catalogue = makeGrid(this, "DBAdvGrid2", &dm_.tbProcs, QRect(6, 90, 380, 300));
+    connect(catalogue, &QTableView::doubleClicked, this, &ProceduresPage::catalogueDoubleClicked);
 
     auto* detail = new QGroupBox(QStringLiteral("Procedure"), this);
     detail->setObjectName(QStringLiteral("grpProcedure"));
@@ -64,49 +77,64 @@ ProceduresPage::ProceduresPage(TDM& dm, QWidget* parent) : QWidget(parent), dm_(
     auto* form = new QFormLayout(detail);
     struct Shown
     {
-        QLabel** label;
         const char* name;
         const char* caption;
         const char* field;
     };
     const Shown shown[] = {
-        {&lbDescription, "lbDescription", "Description", "DESCRIPTION"},
-        {&lbCode, "lbCode", "Code", "GENERICCODE"},
-        {&lbHandling, "lbHandling", "Handling", "PARAM1"},
-        {&lbNotes, "lbNotes", "Notes", "NOTES"},
+        {"lbDescription", "Description", "DESCRIPTION"},
+        {"lbCode", "Code", "GENERICCODE"},
+        {"lbHandling", "Handling", "PARAM1"},
+        {"lbNotes", "Notes", "NOTES"},
     };
     for (const Shown& s : shown) {
-        *s.label = makeLabel(detail, s.name, QString(), QRect());
-        (*s.label)->setWordWrap(true);
-        FieldLink::bind(*s.label, &dm_.tbProcs, QString::fromLatin1(s.field));
-        form->addRow(QString::fromLatin1(s.caption), *s.label);
+        QLabel* label = makeLabel(detail, s.name, QString(), QRect());
+        label->setWordWrap(true);
+        FieldLink::bind(label, &dm_.tbProcs, QString::fromLatin1(s.field));
+        form->addRow(QString::fromLatin1(s.caption), label);
     }
 
-    lbPatName = makeLabel(this, "lbPatName", QString(), QRect(396, 34, 260, 24));
-    lbPatId = makeLabel(this, "lbPatId", QString(), QRect(662, 34, 122, 24));
-    QFont bold = lbPatName->font();
+    QLabel* patientName = makeLabel(this, "lbPatName", QString(), QRect(396, 34, 260, 24));
+    QLabel* patientId = makeLabel(this, "lbPatId", QString(), QRect(662, 34, 122, 24));
+    QFont bold = patientName->font();
     bold.setBold(true);
-    lbPatName->setFont(bold);
-    lbPatId->setFont(bold);
-    FieldLink::bind(lbPatName, &dm_.tbPats, QStringLiteral("patname"));
-    FieldLink::bind(lbPatId, &dm_.tbPats, QStringLiteral("RLABID"));
+    patientName->setFont(bold);
+    patientId->setFont(bold);
+    FieldLink::bind(patientName, &dm_.tbPats, QStringLiteral("patname"));
+    FieldLink::bind(patientId, &dm_.tbPats, QStringLiteral("RLABID"));
 
     makeTitle(this, "Label3", QStringLiteral(" Selected Procedures"), QRect(396, 64, 388, 26));
-    DBAdvGrid3 = makeGrid(this, "DBAdvGrid3", &dm_.tbPatProcs, QRect(396, 90, 388, 420));
+    makeGrid(this, "DBAdvGrid3", &dm_.tbPatProcs, QRect(396, 90, 388, 420));
 
-    btDeleteOneP =
-        makeButton(this, "btDeleteOneP", QStringLiteral("Delete One"), QRect(396, 518, 92, 34));
-    btDeleteAll =
-        makeButton(this, "btDeleteAll", QStringLiteral("Delete All"), QRect(494, 518, 92, 34));
-    btPrintOneP =
-        makeButton(this, "btPrintOneP", QStringLiteral("Print One"), QRect(592, 518, 92, 34));
-    btPrintAllP =
-        makeButton(this, "btPrintAllP", QStringLiteral("Print All"), QRect(690, 518, 94, 34));
+    makeCommandButton(this, this, "btDeleteOneP", QStringLiteral("Delete One"),
+                      QRect(396, 518, 92, 34), EntryCommand::DeleteOne);
+    makeCommandButton(this, this, "btDeleteAll", QStringLiteral("Delete All"),
+                      QRect(494, 518, 92, 34), EntryCommand::DeleteAll);
+    makeCommandButton(this, this, "btPrintOneP", QStringLiteral("Print One"),
+                      QRect(592, 518, 92, 34), EntryCommand::PrintOne);
+    makeCommandButton(this, this, "btPrintAllP", QStringLiteral("Print All"),
+                      QRect(690, 518, 94, 34), EntryCommand::PrintAll);
+}
+
+int ProceduresPage::catalogueOrder() const
+{
+    return catalogueOrder_->currentIndex();
+}
+
+void ProceduresPage::resetCatalogueOrder()
+{
+    const QSignalBlocker quiet(catalogueOrder_);
+    catalogueOrder_->setCurrentIndex(0);
+}
+
+void ProceduresPage::selectSearchText()
+{
+    search_->selectAll();
 }
 
 bool ProceduresPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1) {
+    if (watched == search_) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -20,46 +20,42 @@ ProxyPanel::ProxyPanel(TDM& dm, QWidget* parent)
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    eServer = box("eServer");
-    eUsername = box("eUsername");
-    ePass = box("ePass");
+    server_ = box("eServer");
+    user_ = box("eUsername");
+    password_ = box("ePass");
     // the password shows an "x" for every character
-    ePass->setEchoMode(QLineEdit::Password);
-    ePass->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
-    ePort = box("ePort");
-    ePort->setText(QString::number(ProxySettings::DefaultPort));
-    form->addRow(QStringLiteral("Server"), eServer);
-    form->addRow(QStringLiteral("Username"), eUsername);
-    form->addRow(QStringLiteral("Password"), ePass);
-    form->addRow(QStringLiteral("Port"), ePort);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
+    port_ = box("port_");
+    port_->setText(QString::number(ProxySettings::DefaultPort));
+    form->addRow(QStringLiteral("Server"), server_);
+    form->addRow(QStringLiteral("Username"), user_);
+    form->addRow(QStringLiteral("Password"), password_);
+    form->addRow(QStringLiteral("Port"), port_);
     auto* holder = new QWidget(b);
     holder->setGeometry(4, 4, 356, 130);
     holder->setLayout(form);
     makeLabel(b, "lbProxyNote", QStringLiteral("In case of an error default port 8080"),
               QRect(8, 138, 350, 20));
-    cbProxy = new QCheckBox(QStringLiteral("Use Proxy settings to connect"), b);
-    cbProxy->setObjectName(QStringLiteral("cbProxy"));
-    cbProxy->setGeometry(8, 162, 300, 22);
-    cbShow = new QCheckBox(QStringLiteral("Show Password"), b);
-    cbShow->setObjectName(QStringLiteral("cbShow"));
-    cbShow->setGeometry(8, 188, 200, 22);
-    btnCloseProxy =
-        makeButton(b, "btnCloseProxy", QStringLiteral("Close"), QRect(268, 222, 92, 34));
+    useProxy_ = makeCheckBox(b, "cbProxy", QStringLiteral("Use Proxy settings to connect"),
+                             QRect(8, 162, 300, 22));
+    showPassword_ =
+        makeCheckBox(b, "cbShow", QStringLiteral("Show Password"), QRect(8, 188, 200, 22));
+    makeButton(b, "btnCloseProxy", QStringLiteral("Close"), QRect(268, 222, 92, 34),
+               [this] { reportErrors([this] { btnCloseProxyClick(); }, this); });
 
-    connect(cbShow, &QCheckBox::clicked, this, &ProxyPanel::cbShowClick);
-    connect(btnCloseProxy, &QPushButton::clicked, this,
-            [this] { reportErrors([this] { btnCloseProxyClick(); }, this); });
+    connect(showPassword_, &QCheckBox::clicked, this, &ProxyPanel::cbShowClick);
 }
 
 void ProxyPanel::btSettingsClick()
 {
     const ProxySettings stored = ReadProxySettings(dm_.config());
-    eServer->setText(stored.server);
-    eUsername->setText(stored.user);
-    ePass->setText(stored.password);
-    ePort->setText(QString::number(stored.port));
-    cbShow->setChecked(stored.showPassword);
-    cbProxy->setChecked(stored.use);
+    server_->setText(stored.server);
+    user_->setText(stored.user);
+    password_->setText(stored.password);
+    port_->setText(QString::number(stored.port));
+    showPassword_->setChecked(stored.showPassword);
+    useProxy_->setChecked(stored.use);
     cbShowClick();
     setVisible(!isVisible());
     if (isVisible())
@@ -68,13 +64,13 @@ void ProxyPanel::btSettingsClick()
 
 void ProxyPanel::cbShowClick()
 {
-    ePass->setEchoMode(cbShow->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    password_->setEchoMode(showPassword_->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void ProxyPanel::btnCloseProxyClick()
 {
-    dm_.SaveProxySettings({cbProxy->isChecked(), eServer->text(),
-                           ProxySettings::portFrom(ePort->text()), eUsername->text(), ePass->text(),
-                           cbShow->isChecked()});
+    dm_.SaveProxySettings({useProxy_->isChecked(), server_->text(),
+                           ProxySettings::portFrom(port_->text()), user_->text(), password_->text(),
+                           showPassword_->isChecked()});
     hide();
 }

@@ -5,9 +5,9 @@
 class TDM;
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
-// The proxy settings of the web-service client (" Proxy Settings").
+// The proxy settings of the web-service client (" Proxy Settings"). The
+// controls keep the object names of the original form (eServer, cbProxy, ...).
 class ProxyPanel : public RoundedPanel
 {
     Q_OBJECT
@@ -22,10 +22,12 @@ public:
     // "Close": stores the six settings, applies them and hides the panel.
     void btnCloseProxyClick();
 
-    QLineEdit *eServer, *eUsername, *ePass, *ePort;
-    QCheckBox *cbProxy, *cbShow;
-    QPushButton* btnCloseProxy;
-
 private:
     TDM& dm_;
+    QLineEdit* server_;       // eServer
+    QLineEdit* user_;         // eUsername
+    QLineEdit* password_;     // ePass
+    QLineEdit* port_;         // ePort
+    QCheckBox* useProxy_;     // cbProxy
+    QCheckBox* showPassword_; // cbShow
 };

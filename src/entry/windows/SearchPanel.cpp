@@ -46,9 +46,9 @@ SearchPanel::SearchPanel(TDM& dm, QWidget* parent)
 {
     resize(800, 440);
     QWidget* b = body();
-    DBAdvGrid1 = new QTableView(b);
-    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
-    DBAdvGrid1->setGeometry(4, 4, 780, 330);
+    patients_ = new QTableView(b);
+    patients_->setObjectName(QStringLiteral("DBAdvGrid1"));
+    patients_->setGeometry(4, 4, 780, 330);
     model_ = new SearchGridModel(&dm_.tbPats,
                                  {{QStringLiteral("RLABID"), QStringLiteral("LabID")},
                                   {QStringLiteral("patname"), QStringLiteral("Patient Name")},
@@ -60,68 +60,70 @@ SearchPanel::SearchPanel(TDM& dm, QWidget* parent)
                                   {QStringLiteral("EXLABID"), QStringLiteral("External ID")},
                                   {QStringLiteral("LOCATION"), QStringLiteral("Location")},
                                   {QStringLiteral("ROOM"), QStringLiteral("Room")}},
-                                 DBAdvGrid1);
-    DBAdvGrid1->setModel(model_);
-    DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBAdvGrid1->verticalHeader()->hide();
-    DBAdvGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBAdvGrid1->setColumnWidth(1, 170);
-    DBAdvGrid1->setColumnWidth(2, 80);
+                                 patients_);
+    patients_->setModel(model_);
+    patients_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    patients_->setSelectionMode(QAbstractItemView::SingleSelection);
+    patients_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    patients_->verticalHeader()->hide();
+    patients_->verticalHeader()->setDefaultSectionSize(20);
+    patients_->setColumnWidth(1, 170);
+    patients_->setColumnWidth(2, 80);
     for (int c : {3, 4, 5})
-        DBAdvGrid1->setColumnWidth(c, 40);
-    DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);
-    ViewLink::bind(DBAdvGrid1, &dm_.tbPats);
+        patients_->setColumnWidth(c, 40);
+    patients_->horizontalHeader()->setStretchLastSection(true);
+    ViewLink::bind(patients_, &dm_.tbPats);
 
     makeLabel(b, "lbFind", QStringLiteral("Find"), QRect(4, 346, 36, 24));
-    eFind = new QLineEdit(b);
-    eFind->setObjectName(QStringLiteral("eFind"));
-    eFind->setGeometry(42, 346, 220, 24);
-    btFindNext = makeButton(b, "btFindNext", QStringLiteral("Find Next"), QRect(268, 344, 96, 28));
-    btFindPrev =
-        makeButton(b, "btFindPrev", QStringLiteral("Find Previous"), QRect(370, 344, 110, 28));
-    cbHighlight = new QCheckBox(QStringLiteral("Highlight"), b);
-    cbHighlight->setObjectName(QStringLiteral("cbHighlight"));
-    cbHighlight->setGeometry(490, 346, 90, 24);
-    cbMatchCase = new QCheckBox(QStringLiteral("Match Case"), b);
-    cbMatchCase->setObjectName(QStringLiteral("cbMatchCase"));
-    cbMatchCase->setGeometry(584, 346, 100, 24);
-    btCloseSearch =
-        makeButton(b, "btCloseSearch", QStringLiteral("Close"), QRect(696, 344, 88, 28));
-
-    const auto rehighlight = [this] {
-        model_->setHighlight(eFind->text(), cbHighlight->isChecked(),
-                             cbMatchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    };
-    connect(eFind, &QLineEdit::textChanged, this, rehighlight);
-    connect(cbHighlight, &QCheckBox::toggled, this, rehighlight);
-    connect(cbMatchCase, &QCheckBox::toggled, this, rehighlight);
-    connect(eFind, &QLineEdit::returnPressed, this, [this] { findNext(true); });
-    connect(btFindNext, &QPushButton::clicked, this, [this] { findNext(true); });
-    connect(btFindPrev, &QPushButton::clicked, this, [this] { findNext(false); });
-    connect(btCloseSearch, &QPushButton::clicked, this, [this] {
+    findText_ = new QLineEdit(b);
+    findText_->setObjectName(QStringLiteral("eFind"));
+    findText_->setGeometry(42, 346, 220, 24);
+    makeButton(b, "btFindNext", QStringLiteral("Find Next"), QRect(268, 344, 96, 28),
+               [this] { findNext(true); });
+    makeButton(b, "btFindPrev", QStringLiteral("Find Previous"), QRect(370, 344, 110, 28),
+               [this] { findNext(false); });
+    highlight_ =
+        makeCheckBox(b, "cbHighlight", QStringLiteral("Highlight"), QRect(490, 346, 90, 24));
+    matchCase_ =
+        makeCheckBox(b, "cbMatchCase", QStringLiteral("Match Case"), QRect(584, 346, 100, 24));
+    makeButton(b, "btCloseSearch", QStringLiteral("Close"), QRect(696, 344, 88, 28), [this] {
         hide();
         Q_EMIT closed();
     });
+
+    const auto rehighlight = [this] {
+        model_->setHighlight(findText_->text(), highlight_->isChecked(),
+                             matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    };
+    connect(findText_, &QLineEdit::textChanged, this, rehighlight);
+    connect(highlight_, &QCheckBox::toggled, this, rehighlight);
+    connect(matchCase_, &QCheckBox::toggled, this, rehighlight);
+    connect(findText_, &QLineEdit::returnPressed, this, [this] { findNext(true); });
+}
+
+void SearchPanel::open()
+{
+    show();
+    raise();
+    findText_->setFocus();
 }
 
 bool SearchPanel::findNext(bool forward)
 {
-    const QString text = eFind->text();
+    const QString text = findText_->text();
     const int rows = model_->rowCount();
     if (text.isEmpty() || rows == 0)
         return false;
     const Qt::CaseSensitivity cs =
-        cbMatchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const int start = qMax(0, DBAdvGrid1->currentIndex().row());
+        matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int start = qMax(0, patients_->currentIndex().row());
     for (int step = 1; step <= rows; ++step) {
         const int row = ((forward ? start + step : start - step) % rows + rows) % rows;
         for (int c = 0; c < model_->columnCount(); ++c) {
             if (model_->index(row, c).data().toString().contains(text, cs)) {
                 const QModelIndex found = model_->index(row, c);
-                reportErrors([&] { DBAdvGrid1->setCurrentIndex(found); }, this);
-                DBAdvGrid1->scrollTo(found);
+                reportErrors([&] { patients_->setCurrentIndex(found); }, this);
+                patients_->scrollTo(found);
                 return true;
             }
         }

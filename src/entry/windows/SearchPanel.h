@@ -5,27 +5,25 @@
 class TDM;
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class SearchGridModel;
 
 // The floating patient search (" Search"): a grid of the patient list that
 // follows it both ways, with a search bar (find next and previous,
 // highlighting, match case). Choosing a row makes that patient current.
+// The controls keep the object names of the original form (DBAdvGrid1,
+// eFind, ...).
 class SearchPanel : public RoundedPanel
 {
     Q_OBJECT
 public:
     SearchPanel(TDM& dm, QWidget* parent);
 
+    // Shows the panel with the cursor in the search box.
+    void open();
     // Searches the grid's cells from the row after (before) the current one,
     // wrapping around; selects the row found. False when no cell holds the text.
     bool findNext(bool forward);
-
-    QTableView* DBAdvGrid1;
-    QLineEdit* eFind;
-    QPushButton *btFindNext, *btFindPrev, *btCloseSearch;
-    QCheckBox *cbHighlight, *cbMatchCase;
 
 Q_SIGNALS:
     void closed();
@@ -33,4 +31,8 @@ Q_SIGNALS:
 private:
     TDM& dm_;
     SearchGridModel* model_;
+    QTableView* patients_; // DBAdvGrid1
+    QLineEdit* findText_;  // eFind
+    QCheckBox* highlight_; // cbHighlight
+    QCheckBox* matchCase_; // cbMatchCase
 };

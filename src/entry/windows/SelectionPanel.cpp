@@ -15,49 +15,49 @@ SelectionPanel::SelectionPanel(TDM& dm, QWidget* parent)
 {
     resize(520, 420);
     QWidget* b = body();
-    lbPanelId = makeLabel(b, "lbPanelId", QString(), QRect(4, 2, 110, 22));
-    lbPanelName = makeLabel(b, "lbPanelName", QString(), QRect(120, 2, 380, 22));
-    QFont bold = lbPanelId->font();
+    QLabel* patientId = makeLabel(b, "lbPanelId", QString(), QRect(4, 2, 110, 22));
+    QLabel* patientName = makeLabel(b, "lbPanelName", QString(), QRect(120, 2, 380, 22));
+    QFont bold = patientId->font();
     bold.setBold(true);
-    lbPanelId->setFont(bold);
-    lbPanelName->setFont(bold);
-    FieldLink::bind(lbPanelId, &dm_.tbPats, QStringLiteral("RLABID"));
-    FieldLink::bind(lbPanelName, &dm_.tbPats, QStringLiteral("patname"));
+    patientId->setFont(bold);
+    patientName->setFont(bold);
+    FieldLink::bind(patientId, &dm_.tbPats, QStringLiteral("RLABID"));
+    FieldLink::bind(patientName, &dm_.tbPats, QStringLiteral("patname"));
 
-    chkProcs = new QListWidget(b);
-    chkProcs->setObjectName(QStringLiteral("chkProcs"));
-    chkProcs->setGeometry(4, 28, 500, 300);
+    procedures_ = new QListWidget(b);
+    procedures_->setObjectName(QStringLiteral("chkProcs"));
+    procedures_->setGeometry(4, 28, 500, 300);
 
-    cbByDesc = new QCheckBox(QStringLiteral("Sort by Description"), b);
-    cbByDesc->setObjectName(QStringLiteral("cbByDesc"));
-    cbByDesc->setGeometry(4, 336, 200, 24);
-    btAddProcs = makeButton(b, "btAddProcs", QStringLiteral("Add Selected Procedures"),
-                            QRect(220, 334, 190, 40));
-    AdvGlowButton9 =
-        makeButton(b, "AdvGlowButton9", QStringLiteral("Close"), QRect(416, 334, 88, 40));
-
-    connect(cbByDesc, &QCheckBox::clicked, this,
-            [this] { reportErrors([this] { open(); }, this); });
-    connect(btAddProcs, &QPushButton::clicked, this,
-            [this] { Q_EMIT addRequested(tickedItems()); });
-    connect(AdvGlowButton9, &QPushButton::clicked, this, [this] {
+    byDescription_ =
+        makeCheckBox(b, "cbByDesc", QStringLiteral("Sort by Description"), QRect(4, 336, 200, 24));
+    makeButton(b, "btAddProcs", QStringLiteral("Add Selected Procedures"), QRect(220, 334, 190, 40),
+               [this] { Q_EMIT addRequested(tickedItems()); });
+    makeButton(b, "AdvGlowButton9", QStringLiteral("Close"), QRect(416, 334, 88, 40), [this] {
         hide();
         Q_EMIT closed();
     });
+
+    connect(byDescription_, &QCheckBox::clicked, this,
+            [this] { reportErrors([this] { open(); }, this); });
+}
+
+void SelectionPanel::setSortByDescription(bool byDescription)
+{
+    byDescription_->setChecked(byDescription);
 }
 
 bool SelectionPanel::open()
 {
     SavePatient(dm_);
-    dm_.config().SetFlag(Config::ProceduresSort, cbByDesc->isChecked());
+    dm_.config().SetFlag(Config::ProceduresSort, byDescription_->isChecked());
     if (!DemographicsComplete(dm_)) {
         ShowIncompleteDemographics(dm_);
         return false;
     }
-    const QStringList items = SelectionItems(dm_, cbByDesc->isChecked());
-    chkProcs->clear();
+    const QStringList items = SelectionItems(dm_, byDescription_->isChecked());
+    procedures_->clear();
     for (const QString& text : items) {
-        auto* item = new QListWidgetItem(text, chkProcs);
+        auto* item = new QListWidgetItem(text, procedures_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -70,8 +70,8 @@ bool SelectionPanel::open()
 QStringList SelectionPanel::tickedItems() const
 {
     QStringList ticked;
-    for (int i = 0; i < chkProcs->count(); ++i)
-        if (chkProcs->item(i)->checkState() == Qt::Checked)
-            ticked << chkProcs->item(i)->text();
+    for (int i = 0; i < procedures_->count(); ++i)
+        if (procedures_->item(i)->checkState() == Qt::Checked)
+            ticked << procedures_->item(i)->text();
     return ticked;
 }

@@ -4,12 +4,11 @@
 
 class TDM;
 class QCheckBox;
-class QLabel;
 class QListWidget;
-class QPushButton;
 
 // The floating list of frequently ordered procedures (" Select Procedures"):
-// tick procedures and add them to the current patient at once.
+// tick procedures and add them to the current patient at once. The controls
+// keep the object names of the original form (chkProcs, cbByDesc, ...).
 class SelectionPanel : public RoundedPanel
 {
     Q_OBJECT
@@ -20,11 +19,8 @@ public:
     // demographics are incomplete.
     bool open();
     QStringList tickedItems() const;
-
-    QLabel *lbPanelId, *lbPanelName;
-    QListWidget* chkProcs;
-    QCheckBox* cbByDesc;
-    QPushButton *btAddProcs, *AdvGlowButton9;
+    // Whether the list is sorted by description ("Sort by Description").
+    void setSortByDescription(bool byDescription);
 
 Q_SIGNALS:
     void opened();
@@ -33,4 +29,6 @@ Q_SIGNALS:
 
 private:
     TDM& dm_;
+    QListWidget* procedures_;  // chkProcs
+    QCheckBox* byDescription_; // cbByDesc
 };

@@ -18,17 +18,14 @@
 #include "printing/ContextLabels.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTabBar>
-#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -63,31 +60,31 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
     buildFrame();
     buildCommands();
 
-    Notebook = new QStackedWidget(this);
-    Notebook->setObjectName(QStringLiteral("Notebook"));
-    Notebook->setGeometry(170, 66, 790, 560);
-    p1 = new DemographicsPage(dm_, Notebook);
-    p2 = new ProceduresPage(dm_, Notebook);
-    p3 = new ImportPage(Notebook);
-    Notebook->addWidget(p1);
-    Notebook->addWidget(p2);
-    Notebook->addWidget(p3);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("Notebook"));
+    pages_->setGeometry(170, 66, 790, 560);
+    demographics_ = new DemographicsPage(dm_, pages_);
+    procedures_ = new ProceduresPage(dm_, pages_);
+    imports_ = new ImportPage(pages_);
+    pages_->addWidget(demographics_);
+    pages_->addWidget(procedures_);
+    pages_->addWidget(imports_);
 
-    dbNav = new DatasetNavigator(this);
-    dbNav->setObjectName(QStringLiteral("dbNav"));
-    dbNav->setGeometry(170, 634, 330, 36);
-    dbNav->setDataset(&dm_.tbPats);
+    navigator_ = new DatasetNavigator(this);
+    navigator_->setObjectName(QStringLiteral("dbNav"));
+    navigator_->setGeometry(170, 634, 330, 36);
+    navigator_->setDataset(&dm_.tbPats);
 
     buildPanels();
-    focus = new FocusHighlighter(this);
-    focus->setObjectName(QStringLiteral("focus"));
+    focusFrame_ = new FocusHighlighter(this);
+    focusFrame_->setObjectName(QStringLiteral("focus"));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(5000);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1->stop();
+    startupTimer_ = new QTimer(this);
+    startupTimer_->setObjectName(QStringLiteral("Timer1"));
+    startupTimer_->setInterval(5000);
+    startupTimer_->setSingleShot(true);
+    connect(startupTimer_, &QTimer::timeout, this, [this] {
+        startupTimer_->stop();
         Q_EMIT startupCheckDue();
     });
     wire();
@@ -95,29 +92,27 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
 
 void TfRemoteForm::buildFrame()
 {
-    LMDNImage1 = makeLabel(this, "LMDNImage1", QString(), QRect(10, 6, 52, 52));
-    LMDNImage1->setPixmap(logo());
-    lbName = makeLabel(this, "lbName", QString(), QRect(72, 6, 560, 26));
-    QFont big = lbName->font();
+    makeLabel(this, "LMDNImage1", QString(), QRect(10, 6, 52, 52))->setPixmap(logo());
+    accountName_ = makeLabel(this, "lbName", QString(), QRect(72, 6, 560, 26));
+    QFont big = accountName_->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
-    lbName->setFont(big);
-    Label30 = makeLabel(this, "Label30", QStringLiteral("Kestrova Validating Account"),
-                        QRect(72, 34, 400, 22));
-    lbVersion = makeLabel(this, "lbVersion", QStringLiteral("<<>>"), QRect(720, 34, 180, 22));
-    lbVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    WebURL = makeLabel(this, "WebURL", QString(), QRect(480, 34, 230, 22));
-    WebURL->hide();
-    Label13 = makeLabel(this, "Label13", QStringLiteral("y"), QRect(916, 4, 20, 20));
-    Label11 = makeLabel(this, "Label11", QStringLiteral("x"), QRect(940, 4, 20, 20));
-    for (QLabel* l : {Label11, Label13}) {
+    accountName_->setFont(big);
+    makeLabel(this, "Label30", QStringLiteral("Kestrova Validating Account"),
+              QRect(72, 34, 400, 22));
+    makeLabel(this, "lbVersion", QStringLiteral("<<>>"), QRect(720, 34, 180, 22))
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    makeLabel(this, "WebURL", QString(), QRect(480, 34, 230, 22))->hide();
+    minimizeMark_ = makeLabel(this, "Label13", QStringLiteral("y"), QRect(916, 4, 20, 20));
+    closeMark_ = makeLabel(this, "Label11", QStringLiteral("x"), QRect(940, 4, 20, 20));
+    for (QLabel* l : {closeMark_, minimizeMark_}) {
         l->setAlignment(Qt::AlignCenter);
         l->setCursor(Qt::PointingHandCursor);
         l->setStyleSheet(QStringLiteral("background: #1f4e8c; color: white; font-weight: bold;"));
         l->installEventFilter(this);
     }
-    BC2D = makeLabel(this, "BC2D", QString(), QRect(0, 0, 285, 85));
-    BC2D->hide();
+    barcode2d_ = makeLabel(this, "BC2D", QString(), QRect(0, 0, 285, 85));
+    barcode2d_->hide();
 }
 
 void TfRemoteForm::buildCommands()
@@ -130,22 +125,22 @@ void TfRemoteForm::buildCommands()
         bool pending; // its operation belongs to a part not wired here yet
     };
     const Button buttons[] = {
-        {&btDemo, "btDemo", "Demographics", false},
-        {&btProcs, "btProcs", "Procedures", false},
-        {&btImport, "btImport", "External Orders", false},
-        {&btFind, "btFind", "Find", false},
-        {&btOrders, "btOrders", "Preliminary Order List", true},
-        {&btSendBatch, "btSendBatch", " Send Final List", true},
-        {&btNewBatch, "btNewBatch", "New Order List", true},
-        {&btOrderBC, "btOrderBC", "Barcode Order", true},
-        {&btSampleBag, "btSampleBag", "Sample Bags", true},
-        {&brBarcode, "brBarcode", "Barcode Printer", true},
-        {&brPrinter, "brPrinter", "Report Printer", true},
-        {&btSettings, "btSettings", "Proxy  Settings", false},
-        {&btHelp, "btHelp", "Help", true},
-        {&btCorrect, "btCorrect", "Correct MSO", true},
-        {&btnPrices, "btnPrices", "Procs Prices", true},
-        {&btClose, "btClose", "Close", false},
+        {&demographicsButton_, "btDemo", "Demographics", false},
+        {&proceduresButton_, "btProcs", "Procedures", false},
+        {&importButton_, "btImport", "External Orders", false},
+        {&findButton_, "btFind", "Find", false},
+        {&orderListButton_, "btOrders", "Preliminary Order List", true},
+        {&sendListButton_, "btSendBatch", " Send Final List", true},
+        {&newListButton_, "btNewBatch", "New Order List", true},
+        {&barcodeOrderButton_, "btOrderBC", "Barcode Order", true},
+        {&sampleBagsButton_, "btSampleBag", "Sample Bags", true},
+        {&labelPrinterButton_, "brBarcode", "Barcode Printer", true},
+        {&reportPrinterButton_, "brPrinter", "Report Printer", true},
+        {&proxyButton_, "btSettings", "Proxy  Settings", false},
+        {&helpButton_, "btHelp", "Help", true},
+        {&correctionsButton_, "btCorrect", "Correct MSO", true},
+        {&pricesButton_, "btnPrices", "Procs Prices", true},
+        {&closeButton_, "btClose", "Close", false},
     };
     int y = 66;
     for (const Button& b : buttons) {
@@ -155,14 +150,14 @@ void TfRemoteForm::buildCommands()
                         : makeButton(this, b.name, QString::fromLatin1(b.caption), where);
         y += 35;
     }
-    btnPrices->hide(); // shown by the start-up check
-    btClose->move(8, 634);
-    btClose->resize(154, 36);
+    pricesButton_->hide(); // shown by the start-up check
+    closeButton_->move(8, 634);
+    closeButton_->resize(154, 36);
 }
 
 void TfRemoteForm::setPrinterSettingsWindow(QDialog* w)
 {
-    for (QPushButton* b : {brBarcode, brPrinter}) {
+    for (QPushButton* b : {labelPrinterButton_, reportPrinterButton_}) {
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, w, [w] { w->exec(); });
     }
@@ -170,35 +165,36 @@ void TfRemoteForm::setPrinterSettingsWindow(QDialog* w)
 
 void TfRemoteForm::buildPanels()
 {
-    Panel1 = new SelectionPanel(dm_, this);
-    pSearch = new SearchPanel(dm_, this);
-    pnProxy = new ProxyPanel(dm_, this);
+    selectionPanel_ = new SelectionPanel(dm_, this);
+    searchPanel_ = new SearchPanel(dm_, this);
+    proxyPanel_ = new ProxyPanel(dm_, this);
 
-    ComPanel = new RoundedPanel(QStringLiteral("ComPanel"), QStringLiteral(" Connecting..."), this);
-    ComPanel->resize(420, 170);
-    makeLabel(ComPanel->body(), "ComStatus", QString(), QRect(8, 40, 400, 22));
-    makeLabel(ComPanel->body(), "lbWait", QStringLiteral("Please wait until this message is gone"),
-              QRect(8, 80, 400, 22));
+    connectingPanel_ =
+        new RoundedPanel(QStringLiteral("ComPanel"), QStringLiteral(" Connecting..."), this);
+    connectingPanel_->resize(420, 170);
+    makeLabel(connectingPanel_->body(), "ComStatus", QString(), QRect(8, 40, 400, 22));
+    makeLabel(connectingPanel_->body(), "lbWait",
+              QStringLiteral("Please wait until this message is gone"), QRect(8, 80, 400, 22));
 
-    NewVersion =
+    newVersionPanel_ =
         new RoundedPanel(QStringLiteral("NewVersion"), QStringLiteral(" New Version"), this);
-    NewVersion->resize(420, 230);
-    makeLabel(NewVersion->body(), "lbNewVersion",
+    newVersionPanel_->resize(420, 230);
+    makeLabel(newVersionPanel_->body(), "lbNewVersion",
               QStringLiteral("New Version is available...\nSEND ALL PATIENT DATA BEFORE "
                              "UPDATE\nClick to download"),
               QRect(8, 4, 400, 70));
-    makeLabel(NewVersion->body(), "lbNewVersionText", QString(), QRect(8, 80, 400, 22));
-    makePendingButton(NewVersion->body(), "btDownload", QStringLiteral("Download and Update"),
+    makeLabel(newVersionPanel_->body(), "lbNewVersionText", QString(), QRect(8, 80, 400, 22));
+    makePendingButton(newVersionPanel_->body(), "btDownload", QStringLiteral("Download and Update"),
                       QRect(8, 140, 190, 36));
-    makePendingButton(NewVersion->body(), "btLater", QStringLiteral("Update Later"),
+    makePendingButton(newVersionPanel_->body(), "btLater", QStringLiteral("Update Later"),
                       QRect(210, 140, 190, 36));
 
-    oPanel =
+    orderListPanel_ =
         new RoundedPanel(QStringLiteral("oPanel"), QStringLiteral(" Patient's Order List"), this);
-    oPanel->resize(740, 470);
+    orderListPanel_->resize(740, 470);
 
-    Panel2 = new RoundedPanel(QStringLiteral("Panel2"), QString(), this);
-    Panel2->resize(200, 230);
+    maintenancePanel_ = new RoundedPanel(QStringLiteral("Panel2"), QString(), this);
+    maintenancePanel_->resize(200, 230);
     const char* const maintenance[][2] = {{"btGetLabIds", "Get LabID's"},
                                           {"btUpdateDepts", "Update Depts Information"},
                                           {"btUpdateProcs", "Update Procedure Info"},
@@ -206,7 +202,8 @@ void TfRemoteForm::buildPanels()
                                           {"btNewLabCount", "Update New Lab Count"}};
     int y = 4;
     for (const auto& m : maintenance) {
-        makePendingButton(Panel2->body(), m[0], QString::fromLatin1(m[1]), QRect(4, y, 180, 34));
+        makePendingButton(maintenancePanel_->body(), m[0], QString::fromLatin1(m[1]),
+                          QRect(4, y, 180, 34));
         y += 38;
     }
 }
@@ -217,62 +214,82 @@ void TfRemoteForm::wire()
         connect(b, &QPushButton::clicked, this,
                 [this, handler] { reportErrors([this, handler] { (this->*handler)(); }, this); });
     };
-    on(btDemo, &TfRemoteForm::btDemoClick);
-    on(btProcs, &TfRemoteForm::btProcsClick);
-    on(btImport, &TfRemoteForm::btImportClick);
-    on(btFind, &TfRemoteForm::btFindClick);
-    on(btSettings, &TfRemoteForm::btSettingsClick);
-    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
-    on(p1->btSelect, &TfRemoteForm::btSelectClick);
-    on(p1->btNewPat, &TfRemoteForm::btNewPatClick);
-    on(p1->btSavePat, &TfRemoteForm::btSavePatClick);
-    on(p1->AdvGlowButton6, &TfRemoteForm::btSavePatClick);
-    on(p1->btEditParam, &TfRemoteForm::btEditParamClick);
-    on(p1->btDeleteOne, &TfRemoteForm::btDeleteOneClick);
-    on(p1->btCollect, &TfRemoteForm::btCollectClick);
-    on(p2->btDeleteOneP, &TfRemoteForm::btDeleteOneClick);
-    on(p2->btDeleteAll, &TfRemoteForm::btDeleteAllClick);
-    on(p1->btPrintAll, &TfRemoteForm::btPrintAllClick);
-    on(p2->btPrintAllP, &TfRemoteForm::btPrintAllClick);
-    on(p1->btPrintOne, &TfRemoteForm::btPrintOneClick);
-    on(p2->btPrintOneP, &TfRemoteForm::btPrintOneClick);
+    on(demographicsButton_, &TfRemoteForm::btDemoClick);
+    on(proceduresButton_, &TfRemoteForm::btProcsClick);
+    on(importButton_, &TfRemoteForm::btImportClick);
+    on(findButton_, &TfRemoteForm::btFindClick);
+    on(proxyButton_, &TfRemoteForm::btSettingsClick);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
-    connect(p1, &DemographicsPage::enterPressed, this,
+    const auto command = [this](EntryCommand c) {
+        reportErrors([this, c] { runCommand(c); }, this);
+    };
+    connect(demographics_, &DemographicsPage::commandClicked, this, command);
+    connect(procedures_, &ProceduresPage::commandClicked, this, command);
+    connect(demographics_, &DemographicsPage::enterPressed, this,
             [this] { reportErrors([this] { Edit1KeyPress(); }, this); });
-    connect(p2, &ProceduresPage::enterPressed, this,
+    connect(procedures_, &ProceduresPage::enterPressed, this,
             [this] { reportErrors([this] { Edit1KeyPress(); }, this); });
-    connect(p2, &ProceduresPage::searchDoubleClicked, this,
+    connect(procedures_, &ProceduresPage::searchDoubleClicked, this,
             [this] { reportErrors([this] { btSelectClick(); }, this); });
-    connect(p2->Edit1, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        // the search box turns what is typed into upper case
-        if (typed != typed.toUpper()) {
-            const int cursor = p2->Edit1->cursorPosition();
-            p2->Edit1->setText(typed.toUpper());
-            p2->Edit1->setCursorPosition(cursor);
-        }
-        reportErrors([this] { SearchCatalogue(dm_, p2->tabs->currentIndex(), p2->Edit1->text()); },
+    connect(procedures_, &ProceduresPage::searchEdited, this, [this](const QString& text) {
+        reportErrors([this, &text] { SearchCatalogue(dm_, procedures_->catalogueOrder(), text); },
                      this);
     });
-    connect(p2->tabs, &QTabBar::currentChanged, this,
+    connect(procedures_, &ProceduresPage::catalogueOrderChanged, this,
             [this](int index) { reportErrors([this, index] { tabsChanging(index); }, this); });
-    connect(p2->DBAdvGrid2, &QTableView::doubleClicked, this, [this] {
+    connect(procedures_, &ProceduresPage::catalogueDoubleClicked, this, [this] {
         reportErrors([this] { AddProcedure(dm_, dm_.tbProcs.text(QStringLiteral("GENERICCODE"))); },
                      this);
     });
 
-    connect(Panel1, &SelectionPanel::addRequested, this,
+    connect(selectionPanel_, &SelectionPanel::addRequested, this,
             [this] { reportErrors([this] { btAddProcsClick(); }, this); });
-    connect(Panel1, &SelectionPanel::closed, this, &TfRemoteForm::btClosePanel1Click);
-    connect(Panel1, &SelectionPanel::opened, this, [this] { focus->setActive(false); });
-    connect(pSearch, &SearchPanel::closed, this, &TfRemoteForm::btCloseSearchClick);
+    connect(selectionPanel_, &SelectionPanel::closed, this, &TfRemoteForm::btClosePanel1Click);
+    connect(selectionPanel_, &SelectionPanel::opened, this,
+            [this] { focusFrame_->setActive(false); });
+    connect(searchPanel_, &SearchPanel::closed, this, &TfRemoteForm::btCloseSearchClick);
 
-    connect(dbNav, &DatasetNavigator::clicked, this, [this](DatasetNavigator::Button b) {
+    connect(navigator_, &DatasetNavigator::clicked, this, [this](DatasetNavigator::Button b) {
         if (b == DatasetNavigator::Search) {
             btFindClick();
             return;
         }
         reportErrors([this] { dm_.RefreshPatientProcedures(); }, this);
     });
+}
+
+void TfRemoteForm::runCommand(EntryCommand command)
+{
+    switch (command) {
+    case EntryCommand::Select:
+        btSelectClick();
+        break;
+    case EntryCommand::PrintAll:
+        btPrintAllClick();
+        break;
+    case EntryCommand::PrintOne:
+        btPrintOneClick();
+        break;
+    case EntryCommand::DeleteOne:
+        btDeleteOneClick();
+        break;
+    case EntryCommand::DeleteAll:
+        btDeleteAllClick();
+        break;
+    case EntryCommand::NewPatient:
+        btNewPatClick();
+        break;
+    case EntryCommand::SavePatient:
+        btSavePatClick();
+        break;
+    case EntryCommand::EditParams:
+        btEditParamClick();
+        break;
+    case EntryCommand::CollectionTimes:
+        btCollectClick();
+        break;
+    }
 }
 
 void TfRemoteForm::FormCreate()
@@ -282,23 +299,23 @@ void TfRemoteForm::FormCreate()
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    BC2D->resize(285, 85);
-    for (QWidget* panel : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(oPanel),
-                           static_cast<QWidget*>(pSearch)})
+    barcode2d_->resize(285, 85);
+    for (QWidget* panel :
+         {static_cast<QWidget*>(selectionPanel_), static_cast<QWidget*>(orderListPanel_),
+          static_cast<QWidget*>(searchPanel_)})
         panel->move(120, 150);
-    for (QWidget* panel : {static_cast<QWidget*>(NewVersion), static_cast<QWidget*>(pnProxy),
-                           static_cast<QWidget*>(ComPanel)})
+    for (QWidget* panel :
+         {static_cast<QWidget*>(newVersionPanel_), static_cast<QWidget*>(proxyPanel_),
+          static_cast<QWidget*>(connectingPanel_)})
         centreInParent(panel);
-    Panel2->move(10, 60);
-    p2->tabs->blockSignals(true);
-    p2->tabs->setCurrentIndex(0);
-    p2->tabs->blockSignals(false);
-    Notebook->setCurrentIndex(0);
-    lbName->setText(dm_.account.AccountName);
-    Panel1->cbByDesc->setChecked(dm_.config().Flag(Config::ProceduresSort));
-    p3->lbImportDir->setText(dm_.config().GetConfig(Config::ImportDir));
-    p3->cbAutoPrint->setChecked(dm_.config().Flag(Config::LabelsAutoPrint));
-    p1->setInsuranceItems(InsuranceNames(dm_.InsuranceList));
+    maintenancePanel_->move(10, 60);
+    procedures_->resetCatalogueOrder();
+    pages_->setCurrentIndex(0);
+    accountName_->setText(dm_.account.AccountName);
+    selectionPanel_->setSortByDescription(dm_.config().Flag(Config::ProceduresSort));
+    imports_->showSettings(dm_.config().GetConfig(Config::ImportDir),
+                           dm_.config().Flag(Config::LabelsAutoPrint));
+    demographics_->setInsuranceItems(InsuranceNames(dm_.InsuranceList));
 }
 
 void TfRemoteForm::showEvent(QShowEvent* event)
@@ -315,65 +332,58 @@ void TfRemoteForm::FormShow()
 {
     if (runLogin_)
         runLogin_();
-    Timer1->start();
+    startupTimer_->start();
 }
 
 void TfRemoteForm::showPage(int page)
 {
     SavePatient(dm_);
-    Notebook->setCurrentIndex(page);
+    pages_->setCurrentIndex(page);
 }
 
 void TfRemoteForm::btFindClick()
 {
-    focus->setActive(false);
-    pSearch->show();
-    pSearch->raise();
-    pSearch->eFind->setFocus();
+    focusFrame_->setActive(false);
+    searchPanel_->open();
 }
 
 void TfRemoteForm::btCloseSearchClick()
 {
-    pSearch->hide();
-    focus->setActive(true);
+    searchPanel_->hide();
+    focusFrame_->setActive(true);
 }
 
 void TfRemoteForm::btSettingsClick()
 {
-    pnProxy->btSettingsClick();
+    proxyPanel_->btSettingsClick();
 }
 
 void TfRemoteForm::btSelectClick()
 {
-    Panel1->open();
+    selectionPanel_->open();
 }
 
 void TfRemoteForm::btAddProcsClick()
 {
-    const QStringList ticked = Panel1->tickedItems();
+    const QStringList ticked = selectionPanel_->tickedItems();
     // the panel closes and the demographics page shows whatever the additions did
-    struct Finish
-    {
-        TfRemoteForm* w;
-        ~Finish()
-        {
-            w->Panel1->hide();
-            w->focus->setActive(true);
-            w->Notebook->setCurrentIndex(0);
-        }
-    } finish{this};
+    const auto finish = qScopeGuard([this] {
+        selectionPanel_->hide();
+        focusFrame_->setActive(true);
+        pages_->setCurrentIndex(0);
+    });
     AddSelectedProcedures(dm_, ticked, printPatientLabels_);
 }
 
 void TfRemoteForm::btClosePanel1Click()
 {
-    Panel1->hide();
-    focus->setActive(true);
+    selectionPanel_->hide();
+    focusFrame_->setActive(true);
 }
 
 void TfRemoteForm::btNewPatClick()
 {
-    p1->eLast->setFocus();
+    demographics_->focusLastName();
     NewPatient(dm_);
 }
 
@@ -423,7 +433,7 @@ void TfRemoteForm::Edit1KeyPress()
     AddProcedure(dm_, dm_.tbProcs.isOpen() && dm_.tbProcs.currentRow() >= 0
                           ? dm_.tbProcs.text(QStringLiteral("GENERICCODE"))
                           : QString());
-    p2->Edit1->selectAll();
+    procedures_->selectSearchText();
 }
 
 void TfRemoteForm::tabsChanging(int index)
@@ -434,11 +444,11 @@ void TfRemoteForm::tabsChanging(int index)
 bool TfRemoteForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == Label11) {
+        if (watched == closeMark_) {
             close();
             return true;
         }
-        if (watched == Label13) {
+        if (watched == minimizeMark_) {
             showMinimized();
             return true;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/windows/EntryControls.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -24,6 +26,8 @@ class QTimer;
 // The main window: the three entry pages, the command buttons, the
 // navigator of the patient list and the floating panels. It shows and
 // forwards; the operations live in the entry subsystem and the context.
+// The controls keep the object names of the original form (btDemo,
+// Notebook, p1, Panel1, Timer1, ...), by which tests and readers find them.
 class TfRemoteForm : public QWidget
 {
     Q_OBJECT
@@ -69,24 +73,6 @@ public:
     void Edit1KeyPress();   // Enter: the catalogue's current procedure
     void tabsChanging(int index);
 
-    // Frame
-    QLabel *lbName, *lbVersion, *Label30, *LMDNImage1, *WebURL, *Label11, *Label13, *BC2D;
-    // Command buttons
-    QPushButton *btDemo, *btProcs, *btImport, *btFind, *btOrders, *btSendBatch, *btNewBatch,
-        *btOrderBC, *btSampleBag, *brBarcode, *brPrinter, *btSettings, *btHelp, *btCorrect,
-        *btnPrices, *btClose;
-    DatasetNavigator* dbNav;
-    QStackedWidget* Notebook;
-    DemographicsPage* p1;
-    ProceduresPage* p2;
-    ImportPage* p3;
-    SelectionPanel* Panel1;
-    SearchPanel* pSearch;
-    ProxyPanel* pnProxy;
-    RoundedPanel *ComPanel, *NewVersion, *oPanel, *Panel2;
-    FocusHighlighter* focus;
-    QTimer* Timer1; // the one-shot start-up timer
-
 Q_SIGNALS:
     // The start-up timer fired (once, five seconds after the login closed).
     void startupCheckDue();
@@ -103,6 +89,7 @@ private:
     void buildPanels();
     void wire();
     void showPage(int page);
+    void runCommand(EntryCommand command);
 
     TDM& dm_;
     std::function<void()> runLogin_;
@@ -110,4 +97,42 @@ private:
     QPointer<Tfcollect> collect_;
     bool shown_ = false;
     QPoint dragFrom_;
+
+    // frame
+    QLabel* accountName_;  // lbName
+    QLabel* closeMark_;    // Label11: closes the window
+    QLabel* minimizeMark_; // Label13: minimises it
+    QLabel* barcode2d_;    // BC2D: the 2-D barcode of the order sheet
+    // command buttons
+    QPushButton* demographicsButton_;  // btDemo
+    QPushButton* proceduresButton_;    // btProcs
+    QPushButton* importButton_;        // btImport
+    QPushButton* findButton_;          // btFind
+    QPushButton* orderListButton_;     // btOrders
+    QPushButton* sendListButton_;      // btSendBatch
+    QPushButton* newListButton_;       // btNewBatch
+    QPushButton* barcodeOrderButton_;  // btOrderBC
+    QPushButton* sampleBagsButton_;    // btSampleBag
+    QPushButton* labelPrinterButton_;  // brBarcode
+    QPushButton* reportPrinterButton_; // brPrinter
+    QPushButton* proxyButton_;         // btSettings
+    QPushButton* helpButton_;          // btHelp
+    QPushButton* correctionsButton_;   // btCorrect
+    QPushButton* pricesButton_;        // btnPrices
+    QPushButton* closeButton_;         // btClose
+    // pages and panels
+    DatasetNavigator* navigator_;    // dbNav
+    QStackedWidget* pages_;          // Notebook
+    DemographicsPage* demographics_; // p1
+    ProceduresPage* procedures_;     // p2
+    ImportPage* imports_;            // p3
+    SelectionPanel* selectionPanel_; // Panel1
+    SearchPanel* searchPanel_;       // pSearch
+    ProxyPanel* proxyPanel_;         // pnProxy
+    RoundedPanel* connectingPanel_;  // ComPanel
+    RoundedPanel* newVersionPanel_;  // NewVersion
+    RoundedPanel* orderListPanel_;   // oPanel
+    RoundedPanel* maintenancePanel_; // Panel2
+    FocusHighlighter* focusFrame_;   // focus
+    QTimer* startupTimer_;           // Timer1: one shot, five seconds
 };

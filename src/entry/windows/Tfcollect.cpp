@@ -22,34 +22,30 @@ Tfcollect::Tfcollect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     setStyleSheet(QStringLiteral("#Tfcollect { border: 2px solid #1f4e8c; background: #f5f7fa; }"));
 
     makeTitle(this, "lbTitle", QStringLiteral("Set Collection Date/Time"), QRect(0, 0, 876, 30));
-    btClose = makeButton(this, "btClose", QStringLiteral("Close"), QRect(770, 40, 92, 34));
+    makeButton(this, "btClose", QStringLiteral("Close"), QRect(770, 40, 92, 34),
+               [this] { reportErrors([this] { btCloseClick(); }, this); });
     makeLabel(this, "lbDate", QStringLiteral("Date"), QRect(16, 40, 120, 20));
-    dt = new QDateEdit(this);
-    dt->setObjectName(QStringLiteral("dt"));
-    dt->setCalendarPopup(true);
-    dt->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    dt->setGeometry(16, 62, 140, 28);
-    tm = new QTimeEdit(this);
-    tm->setObjectName(QStringLiteral("tm"));
-    tm->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
-    tm->setGeometry(164, 62, 130, 28);
-    btCorrect =
-        makeButton(this, "btCorrect", QStringLiteral("Apply Date/Time"), QRect(304, 60, 150, 32));
+    date_ = new QDateEdit(this);
+    date_->setObjectName(QStringLiteral("dt"));
+    date_->setCalendarPopup(true);
+    date_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    date_->setGeometry(16, 62, 140, 28);
+    time_ = new QTimeEdit(this);
+    time_->setObjectName(QStringLiteral("tm"));
+    time_->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    time_->setGeometry(164, 62, 130, 28);
+    makeButton(this, "btCorrect", QStringLiteral("Apply Date/Time"), QRect(304, 60, 150, 32),
+               [this] { reportErrors([this] { btCorrectClick(); }, this); });
     makeLabel(this, "lbInstruction",
               QStringLiteral(
                   "Select Procedures to Set Collection Date/Time, then press [Apply Date/Time]"),
               QRect(16, 100, 840, 22));
-    CollList = new QListWidget(this);
-    CollList->setObjectName(QStringLiteral("CollList"));
-    CollList->setGeometry(16, 126, 844, 420);
+    procedures_ = new QListWidget(this);
+    procedures_->setObjectName(QStringLiteral("CollList"));
+    procedures_->setGeometry(16, 126, 844, 420);
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
-    CollList->setFont(mono);
-
-    connect(btCorrect, &QPushButton::clicked, this,
-            [this] { reportErrors([this] { btCorrectClick(); }, this); });
-    connect(btClose, &QPushButton::clicked, this,
-            [this] { reportErrors([this] { btCloseClick(); }, this); });
+    procedures_->setFont(mono);
 }
 
 void Tfcollect::showEvent(QShowEvent* event)
@@ -65,16 +61,16 @@ void Tfcollect::FormShow()
     timeList_ = PatientTimeLines(dm_);
     fillList();
     const QDateTime now = dm_.clock().now();
-    dt->setDate(now.date());
-    tm->setTime(now.time());
+    date_->setDate(now.date());
+    time_->setTime(now.time());
 }
 
 void Tfcollect::fillList()
 {
     items_ = readCommaList(CollectionTimeLines(dm_, timeList_));
-    CollList->clear();
+    procedures_->clear();
     for (const QString& text : items_) {
-        auto* item = new QListWidgetItem(text, CollList);
+        auto* item = new QListWidgetItem(text, procedures_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -82,10 +78,10 @@ void Tfcollect::fillList()
 
 void Tfcollect::btCorrectClick()
 {
-    const QString stamp = CollectionStamp(QDateTime(dt->date(), tm->time()));
+    const QString stamp = CollectionStamp(QDateTime(date_->date(), time_->time()));
     QList<bool> ticked;
-    for (int i = 0; i < CollList->count(); ++i)
-        ticked << (CollList->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < procedures_->count(); ++i)
+        ticked << (procedures_->item(i)->checkState() == Qt::Checked);
     timeList_ = ApplyCollectionTimes(items_, ticked, stamp);
     fillList();
 }

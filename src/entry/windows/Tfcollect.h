@@ -6,11 +6,12 @@
 class TDM;
 class QDateEdit;
 class QListWidget;
-class QPushButton;
 class QTimeEdit;
 
 // Collection times of the current patient's procedures: tick procedures,
-// pick a date and a time, "Apply Date/Time"; "Close" stores the times.
+// pick a date and a time, "Apply Date/Time"; "Close" stores the times. The
+// controls keep the object names of the original form (CollList, dt, tm,
+// btCorrect, btClose).
 class Tfcollect : public QDialog
 {
     Q_OBJECT
@@ -25,11 +26,6 @@ public:
     // The time list: one "CODE=time" line per procedure.
     const QStringList& timeList() const { return timeList_; }
 
-    QPushButton *btClose, *btCorrect;
-    QDateEdit* dt;
-    QTimeEdit* tm;
-    QListWidget* CollList;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -39,4 +35,7 @@ private:
     TDM& dm_;
     QStringList timeList_;
     QStringList items_;
+    QDateEdit* date_;         // dt
+    QTimeEdit* time_;         // tm
+    QListWidget* procedures_; // CollList
 };

@@ -23,24 +23,30 @@ QByteArray gzipCompress(const QByteArray& data, int level)
     return out;
 }
 
-std::optional<QByteArray> gzipDecompress(const QByteArray& data)
+Unpacked gzipDecompress(const QByteArray& data, qsizetype limit)
 {
     if (data.size() < 18 || uchar(data[0]) != 0x1f || uchar(data[1]) != 0x8b)
-        return std::nullopt;
+        return {std::nullopt, QStringLiteral("the data is not gzip")};
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK)
-        return std::nullopt;
+        return {std::nullopt, QStringLiteral("the gzip reader could not start")};
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     zs.avail_in = uInt(data.size());
     QByteArray out;
     char buffer[65536];
     int rc = Z_OK;
+    bool tooLarge = false;
     while (rc == Z_OK) {
         zs.next_out = reinterpret_cast<Bytef*>(buffer);
         zs.avail_out = sizeof buffer;
         rc = inflate(&zs, Z_NO_FLUSH);
+        const auto produced = qsizetype(sizeof buffer - zs.avail_out);
+        if (produced > limit - out.size()) {
+            tooLarge = true;
+            break;
+        }
         if (rc == Z_OK || rc == Z_STREAM_END)
-            out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+            out.append(buffer, produced);
         // Concatenated gzip members are one stream (RFC 1952).
         if (rc == Z_STREAM_END && zs.avail_in > 0) {
             if (inflateReset(&zs) != Z_OK)
@@ -53,9 +59,12 @@ std::optional<QByteArray> gzipDecompress(const QByteArray& data)
         }
     }
     inflateEnd(&zs);
+    if (tooLarge)
+        return {std::nullopt,
+                QStringLiteral("the data unpacks to more than %1").arg(sizeText(limit))};
     if (rc != Z_STREAM_END)
-        return std::nullopt;
-    return out;
+        return {std::nullopt, QStringLiteral("the gzip data is damaged or cut short")};
+    return {std::move(out), QString()};
 }
 
 QString EncodePayload(const QString& text)
@@ -63,14 +72,21 @@ QString EncodePayload(const QString& text)
     return QString::fromLatin1(gzipCompress(text.toUtf8()).toBase64());
 }
 
-std::optional<QString> DecodePayload(const QString& packed)
+std::optional<QString> DecodePayload(const QString& packed, qsizetype limit)
 {
     const auto decoded = QByteArray::fromBase64Encoding(packed.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    const auto plain = gzipDecompress(*decoded);
-    if (!plain)
+    const Unpacked plain = gzipDecompress(*decoded, limit);
+    if (!plain.bytes)
         return std::nullopt;
-    return QString::fromUtf8(*plain);
+    return QString::fromUtf8(*plain.bytes);
+}
+
+QString sizeText(qsizetype bytes)
+{
+    if (bytes >= (qsizetype(1) << 20) && bytes % (qsizetype(1) << 20) == 0)
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    return QStringLiteral("%1 bytes").arg(bytes);
 }

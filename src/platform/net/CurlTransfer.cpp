@@ -1,5 +1,6 @@
 #include "platform/net/CurlTransfer.h"
 
+#include <QFile>
 #include <curl/curl.h>
 #include <memory>
 
@@ -15,10 +16,24 @@ void ensureCurl()
     static CurlGlobal global;
 }
 
+// The reply body as it arrives, decoded, up to its limit.
+struct BodySink
+{
+    QByteArray* body;
+    qsizetype limit;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-    return size * count;
+    auto* sink = static_cast<BodySink*>(target);
+    const size_t n = size * count;
+    if (n > size_t(sink->limit - sink->body->size())) {
+        sink->tooLarge = true;
+        return 0; // ends the transfer
+    }
+    sink->body->append(data, qsizetype(n));
+    return n;
 }
 
 struct SlistDeleter
@@ -66,8 +81,12 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     // The listed encodings are asked for and decoded before the body is kept;
     // chunked bodies are always joined.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    BodySink sink{&result.body, s.maxReplyBytes};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    const QByteArray localSocket = QFile::encodeName(request.localSocket);
+    if (!localSocket.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_UNIX_SOCKET_PATH, localSocket.constData());
 
     // TLS: verify the server and its name, TLS 1.2 or newer.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -126,7 +145,8 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
 
     // The transfer runs in a multi handle so that the wait hook can be
-    // called while the network is silent.
+    // called while the network is silent: before each wait for the
+    // network, which ends after at most 50 ms.
     CURLM* multi = curl_multi_init();
     curl_multi_add_handle(multi, easy);
     int running = 1;
@@ -135,8 +155,8 @@ HttpResult runCurlTransfer(const CurlRequest& request)
         if (curl_multi_perform(multi, &running) != CURLM_OK)
             break;
         if (running) {
-            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
             HttpClient::runWaitHook();
+            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
         }
     }
     int left = 0;
@@ -147,7 +167,10 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = int(status);
-    if (code != CURLE_OK) {
+    if (sink.tooLarge) {
+        result.body.clear();
+        result.error = QStringLiteral("the reply is larger than %1").arg(sizeText(s.maxReplyBytes));
+    } else if (code != CURLE_OK) {
         result.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     } else if (status >= 400) {
         result.error = QStringLiteral("HTTP status %1").arg(status);

@@ -14,6 +14,10 @@ struct CurlRequest
     QByteArray body; // form body; empty: none
     const HttpSettings* settings = nullptr;
     const ProxySettings* proxy = nullptr; // null or unset: direct
+    // A local (Unix domain) socket that stands for the address's server;
+    // empty: connect as usual. The reply reader's fuzz target serves its
+    // replies this way.
+    QString localSocket;
 };
 
 HttpResult runCurlTransfer(const CurlRequest& request);

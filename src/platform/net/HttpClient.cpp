@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 
 namespace {
 std::function<void()>& waitHook()
@@ -26,9 +27,8 @@ void HttpClient::runWaitHook()
     static bool inside = false;
     if (inside || !waitHook())
         return;
-    inside = true;
+    const QScopedValueRollback running(inside, true);
     waitHook()();
-    inside = false;
 }
 
 HttpResult HttpClient::send(const QString& method, const QString& url)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/Compression.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/ProxySettings.h"
 
@@ -18,6 +19,9 @@ struct HttpSettings
     QString password;
     int timeoutMs = 30000; // for the connection and for the whole request
     int maxRedirects = 15;
+    // The most a reply body may hold once its chunks are joined and its
+    // content encoding (gzip, deflate) is unpacked; a larger reply fails.
+    qsizetype maxReplyBytes = MaxReplyBytes;
     // Extra authority (PEM file) trusted besides the system's, for a
     // laboratory that signs its own server certificates.
     QString caFile;

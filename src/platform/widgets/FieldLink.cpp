@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 namespace {
 // Multi-line texts are stored with CR LF line ends; the box works with LF.
@@ -101,7 +102,7 @@ void FieldLink::showValue()
     QString text;
     if (ds_->isOpen() && ds_->currentRow() >= 0 && ds_->hasField(field_))
         text = ds_->text(field_);
-    updating_ = true;
+    const QScopedValueRollback updating(updating_, true);
     pending_ = false;
     if (auto* e = qobject_cast<QLineEdit*>(control_)) {
         if (e->text() != text) {
@@ -116,7 +117,6 @@ void FieldLink::showValue()
     } else if (auto* l = qobject_cast<QLabel*>(control_)) {
         l->setText(text);
     }
-    updating_ = false;
 }
 
 void FieldLink::userTyped()
@@ -131,10 +131,9 @@ void FieldLink::userTyped()
             text = options_.filter(text);
         if (text != e->text()) {
             const int cursor = e->cursorPosition();
-            updating_ = true;
+            const QScopedValueRollback updating(updating_, true);
             e->setText(text);
             e->setCursorPosition(qMin(cursor, int(text.size())));
-            updating_ = false;
         }
     }
     const bool immediate = ds_->hasField(field_) && ds_->field(field_).kind == Dataset::Kind::Text;
@@ -145,16 +144,12 @@ void FieldLink::userTyped()
             if (!ds_->isEditing()) {
                 const QString typed = controlText();
                 ds_->edit(); // may show the row's values again (or a new row's)
-                if (auto* e = qobject_cast<QLineEdit*>(control_); e && e->text() != typed) {
-                    updating_ = true;
+                const QScopedValueRollback updating(updating_, true);
+                if (auto* e = qobject_cast<QLineEdit*>(control_); e && e->text() != typed)
                     e->setText(typed);
-                    updating_ = false;
-                } else if (auto* p = qobject_cast<QPlainTextEdit*>(control_);
-                           p && toStored(p->toPlainText()) != typed) {
-                    updating_ = true;
+                else if (auto* p = qobject_cast<QPlainTextEdit*>(control_);
+                         p && toStored(p->toPlainText()) != typed)
                     p->setPlainText(toShown(typed));
-                    updating_ = false;
-                }
             }
             if (immediate)
                 store(controlText());
@@ -184,15 +179,13 @@ void FieldLink::store(const QString& text)
         if (digits.isEmpty())
             value.clear();
     }
-    updating_ = true;
+    const QScopedValueRollback updating(updating_, true);
     try {
         ds_->setValue(field_, value);
     } catch (...) {
-        updating_ = false;
-        pending_ = true;
+        pending_ = true; // the typing stays to be taken again
         throw;
     }
-    updating_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -218,10 +211,11 @@ ViewLink* ViewLink::bind(QAbstractItemView* view, Dataset* ds)
                         return;
                     if (current.row() == link->ds_->currentRow())
                         return;
-                    link->updating_ = true;
-                    const bool ok =
-                        reportErrors([&] { link->ds_->moveTo(current.row()); }, link->view_);
-                    link->updating_ = false;
+                    bool ok = false;
+                    {
+                        const QScopedValueRollback updating(link->updating_, true);
+                        ok = reportErrors([&] { link->ds_->moveTo(current.row()); }, link->view_);
+                    }
                     if (!ok)
                         link->selectCurrent();
                 });
@@ -235,7 +229,7 @@ void ViewLink::selectCurrent()
 {
     if (!view_ || !ds_ || !view_->model() || updating_)
         return;
-    updating_ = true;
+    const QScopedValueRollback updating(updating_, true);
     const int row = ds_->currentRow();
     if (row >= 0 && row < view_->model()->rowCount()) {
         const int column = qMax(0, view_->currentIndex().column());
@@ -245,5 +239,4 @@ void ViewLink::selectCurrent()
     } else {
         view_->setCurrentIndex({});
     }
-    updating_ = false;
 }

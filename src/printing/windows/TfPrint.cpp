@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -45,87 +47,90 @@ TfPrint::TfPrint(ConfigStore& config, Spooler spooler, QWidget* parent)
     setObjectName(QStringLiteral("TfPrint"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("  Select Printers"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAutoFillBackground(true);
-    QPalette bar = Label1->palette();
+    auto* title = new QLabel(QStringLiteral("  Select Printers"), this);
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setAutoFillBackground(true);
+    QPalette bar = title->palette();
     bar.setColor(QPalette::Window, QColor(0x2b, 0x57, 0x9a));
     bar.setColor(QPalette::WindowText, Qt::white);
-    Label1->setPalette(bar);
-    QFont titleFont = Label1->font();
+    title->setPalette(bar);
+    QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 2);
-    Label1->setFont(titleFont);
-    Label1->setMinimumHeight(32);
+    title->setFont(titleFont);
+    title->setMinimumHeight(32);
 
-    btClose = new QPushButton(QStringLiteral("Close"), this);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    connect(btClose, &QPushButton::clicked, this, [this] { btCloseClick(); });
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("btClose"));
+    connect(close, &QPushButton::clicked, this, [this] { btCloseClick(); });
 
     // label printer group
-    AdvSmoothPanel1 = new QGroupBox(QStringLiteral(" Select Barcode Printer"), this);
-    QGroupBox* list1 = printerList(rgPrinters1, list1Layout_);
-    bcSize = new QDoubleSpinBox(this);
-    bcSize->setObjectName(QStringLiteral("bcSize"));
-    bcSize->setDecimals(2);
-    bcSize->setSingleStep(0.1);
-    bcSize->setRange(0, 99.99);
-    bcTextM = new QSpinBox(this);
-    bcTextM->setObjectName(QStringLiteral("bcTextM"));
-    bcTextM->setRange(-9999, 9999);
-    bcBcMargin = new QSpinBox(this);
-    bcBcMargin->setObjectName(QStringLiteral("bcBcMargin"));
-    bcBcMargin->setRange(-9999, 9999);
-    cbGraph = new QCheckBox(QStringLiteral("Graphic Driver"), this);
-    cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->setStyleSheet(QStringLiteral("QCheckBox { color: red; font-weight: bold; }"));
-    cbPreview = new QCheckBox(QStringLiteral("Preview Label"), this);
-    cbPreview->setObjectName(QStringLiteral("cbPreview"));
+    auto* labelGroup = new QGroupBox(QStringLiteral(" Select Barcode Printer"), this);
+    labelGroup->setObjectName(QStringLiteral("AdvSmoothPanel1"));
+    QGroupBox* list1 = printerList("rgPrinters1", labelPrinters_, list1Layout_);
+    labelWidth_ = new QDoubleSpinBox(this);
+    labelWidth_->setObjectName(QStringLiteral("bcSize"));
+    labelWidth_->setDecimals(2);
+    labelWidth_->setSingleStep(0.1);
+    labelWidth_->setRange(0, 99.99);
+    textMargin_ = new QSpinBox(this);
+    textMargin_->setObjectName(QStringLiteral("bcTextM"));
+    textMargin_->setRange(-9999, 9999);
+    barcodeMargin_ = new QSpinBox(this);
+    barcodeMargin_->setObjectName(QStringLiteral("bcBcMargin"));
+    barcodeMargin_->setRange(-9999, 9999);
+    graphicDriver_ = new QCheckBox(QStringLiteral("Graphic Driver"), this);
+    graphicDriver_->setObjectName(QStringLiteral("cbGraph"));
+    graphicDriver_->setStyleSheet(QStringLiteral("QCheckBox { color: red; font-weight: bold; }"));
+    preview_ = new QCheckBox(QStringLiteral("Preview Label"), this);
+    preview_->setObjectName(QStringLiteral("cbPreview"));
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Barcode Size"), bcSize);
-    fields->addRow(QStringLiteral("Text Margin"), bcTextM);
-    fields->addRow(QStringLiteral("Barcode Margin"), bcBcMargin);
-    fields->addRow(cbGraph);
-    fields->addRow(cbPreview);
-    auto* panel1 = new QHBoxLayout(AdvSmoothPanel1);
+    fields->addRow(QStringLiteral("Barcode Size"), labelWidth_);
+    fields->addRow(QStringLiteral("Text Margin"), textMargin_);
+    fields->addRow(QStringLiteral("Barcode Margin"), barcodeMargin_);
+    fields->addRow(graphicDriver_);
+    fields->addRow(preview_);
+    auto* panel1 = new QHBoxLayout(labelGroup);
     panel1->addWidget(list1, 1);
     panel1->addLayout(fields);
 
     // report printer group
-    AdvSmoothPanel2 = new QGroupBox(QStringLiteral(" Select Report Printer"), this);
-    QGroupBox* list2 = printerList(rgPrinters2, list2Layout_);
-    auto* panel2 = new QHBoxLayout(AdvSmoothPanel2);
+    auto* reportGroup = new QGroupBox(QStringLiteral(" Select Report Printer"), this);
+    reportGroup->setObjectName(QStringLiteral("AdvSmoothPanel2"));
+    QGroupBox* list2 = printerList("rgPrinters2", reportPrinters_, list2Layout_);
+    auto* panel2 = new QHBoxLayout(reportGroup);
     panel2->addWidget(list2);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Label1, 1);
+    top->addWidget(title, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(btClose);
+    bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(AdvSmoothPanel1, 1);
-    layout->addWidget(AdvSmoothPanel2, 1);
+    layout->addWidget(labelGroup, 1);
+    layout->addWidget(reportGroup, 1);
     layout->addLayout(bottom);
 
-    connect(rgPrinters1, &QButtonGroup::buttonClicked, this, [this] { rgPrinters1Click(); });
-    connect(rgPrinters2, &QButtonGroup::buttonClicked, this, [this] { rgPrinters2Click(); });
-    connect(bcSize, &QDoubleSpinBox::valueChanged, this, [this] { bcSizeChange(); });
-    connect(bcTextM, &QSpinBox::valueChanged, this, [this] { bcTextMChange(); });
-    connect(bcBcMargin, &QSpinBox::valueChanged, this, [this] { bcBcMarginChange(); });
-    connect(cbGraph, &QCheckBox::clicked, this, [this] { cbGraphClick(); });
-    connect(cbPreview, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
+    connect(labelPrinters_, &QButtonGroup::buttonClicked, this, [this] { rgPrinters1Click(); });
+    connect(reportPrinters_, &QButtonGroup::buttonClicked, this, [this] { rgPrinters2Click(); });
+    connect(labelWidth_, &QDoubleSpinBox::valueChanged, this, [this] { bcSizeChange(); });
+    connect(textMargin_, &QSpinBox::valueChanged, this, [this] { bcTextMChange(); });
+    connect(barcodeMargin_, &QSpinBox::valueChanged, this, [this] { bcBcMarginChange(); });
+    connect(graphicDriver_, &QCheckBox::clicked, this, [this] { cbGraphClick(); });
+    connect(preview_, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
 
     resize(629, 624);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QGroupBox* TfPrint::printerList(QButtonGroup*& group, QVBoxLayout*& entries)
+QGroupBox* TfPrint::printerList(const char* name, QButtonGroup*& group, QVBoxLayout*& entries)
 {
     auto* box = new QGroupBox(QStringLiteral(" Printers "), this);
     group = new QButtonGroup(box);
+    group->setObjectName(QString::fromLatin1(name));
     group->setExclusive(true);
     auto* inner = new QWidget;
     entries = new QVBoxLayout(inner);
@@ -154,11 +159,12 @@ void TfPrint::fillList(QButtonGroup* list, const QStringList& printers, QVBoxLay
 
 void TfPrint::selectEntry(QButtonGroup* list, const QString& name)
 {
+    // no entry checked is allowed only while the list is not exclusive
     const bool exclusive = list->exclusive();
     list->setExclusive(false);
+    const auto restore = qScopeGuard([&] { list->setExclusive(exclusive); });
     for (QAbstractButton* b : list->buttons())
         b->setChecked(!name.isEmpty() && b->text().compare(name, Qt::CaseInsensitive) == 0);
-    list->setExclusive(exclusive);
 }
 
 QStringList TfPrint::printerEntries(const QButtonGroup* list) const
@@ -184,26 +190,22 @@ void TfPrint::clickPrinter(QButtonGroup* list, const QString& name)
 
 void TfPrint::FormCreate()
 {
-    loading_ = true;
-    struct Done
-    {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    // what is loaded is not stored again
+    const QScopedValueRollback loading(loading_, true);
 
     const QStringList printers = spooler_.printers();
-    fillList(rgPrinters1, printers, list1Layout_);
-    fillList(rgPrinters2, printers, list2Layout_);
-    selectEntry(rgPrinters1, config_.GetConfig(Config::BarcodePrinter, QString()));
-    selectEntry(rgPrinters2, config_.GetConfig(Config::ReportPrinter));
+    fillList(labelPrinters_, printers, list1Layout_);
+    fillList(reportPrinters_, printers, list2Layout_);
+    selectEntry(labelPrinters_, config_.GetConfig(Config::BarcodePrinter, QString()));
+    selectEntry(reportPrinters_, config_.GetConfig(Config::ReportPrinter));
     // the report printer is the process's current printer (empty: default)
-    Spooler::setCurrentPrinter(selectedPrinter(rgPrinters2));
+    Spooler::setCurrentPrinter(selectedPrinter(reportPrinters_));
 
-    bcSize->setValue(storedNumber(config_, Config::BarcodeSize));
-    bcBcMargin->setValue(qRound(storedNumber(config_, Config::BarcodeBcMargin)));
-    bcTextM->setValue(qRound(storedNumber(config_, Config::BarcodeTextMargin)));
-    cbGraph->setChecked(config_.GetConfig(Config::BarcodeDriver) == QStringLiteral("G"));
-    cbPreview->setChecked(config_.Flag(Config::BarcodePreview));
+    labelWidth_->setValue(storedNumber(config_, Config::BarcodeSize));
+    barcodeMargin_->setValue(qRound(storedNumber(config_, Config::BarcodeBcMargin)));
+    textMargin_->setValue(qRound(storedNumber(config_, Config::BarcodeTextMargin)));
+    graphicDriver_->setChecked(config_.GetConfig(Config::BarcodeDriver) == QStringLiteral("G"));
+    preview_->setChecked(config_.Flag(Config::BarcodePreview));
 }
 
 void TfPrint::storePrinter(QButtonGroup* list, const ConfigKey& key)
@@ -216,20 +218,21 @@ void TfPrint::storePrinter(QButtonGroup* list, const ConfigKey& key)
 
 void TfPrint::rgPrinters1Click()
 {
-    storePrinter(rgPrinters1, Config::BarcodePrinter);
+    storePrinter(labelPrinters_, Config::BarcodePrinter);
 }
 
 void TfPrint::rgPrinters2Click()
 {
-    storePrinter(rgPrinters2, Config::ReportPrinter);
+    storePrinter(reportPrinters_, Config::ReportPrinter);
 }
 
 void TfPrint::bcSizeChange()
 {
     if (loading_)
         return;
-    reportErrors([&] { config_.AddConfig(Config::BarcodeSize, shortestDecimal(bcSize->value())); },
-                 this);
+    reportErrors(
+        [&] { config_.AddConfig(Config::BarcodeSize, shortestDecimal(labelWidth_->value())); },
+        this);
 }
 
 void TfPrint::bcTextMChange()
@@ -237,7 +240,9 @@ void TfPrint::bcTextMChange()
     if (loading_)
         return;
     reportErrors(
-        [&] { config_.AddConfig(Config::BarcodeTextMargin, QString::number(bcTextM->value())); },
+        [&] {
+            config_.AddConfig(Config::BarcodeTextMargin, QString::number(textMargin_->value()));
+        },
         this);
 }
 
@@ -246,7 +251,9 @@ void TfPrint::bcBcMarginChange()
     if (loading_)
         return;
     reportErrors(
-        [&] { config_.AddConfig(Config::BarcodeBcMargin, QString::number(bcBcMargin->value())); },
+        [&] {
+            config_.AddConfig(Config::BarcodeBcMargin, QString::number(barcodeMargin_->value()));
+        },
         this);
 }
 
@@ -254,15 +261,16 @@ void TfPrint::cbGraphClick()
 {
     reportErrors(
         [&] {
-            config_.AddConfig(Config::BarcodeDriver,
-                              cbGraph->isChecked() ? QStringLiteral("G") : QStringLiteral("E"));
+            config_.AddConfig(Config::BarcodeDriver, graphicDriver_->isChecked()
+                                                         ? QStringLiteral("G")
+                                                         : QStringLiteral("E"));
         },
         this);
 }
 
 void TfPrint::cbPreviewClick()
 {
-    reportErrors([&] { config_.SetFlag(Config::BarcodePreview, cbPreview->isChecked()); }, this);
+    reportErrors([&] { config_.SetFlag(Config::BarcodePreview, preview_->isChecked()); }, this);
 }
 
 void TfPrint::btCloseClick()

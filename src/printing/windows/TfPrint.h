@@ -11,14 +11,14 @@ class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
 class QGroupBox;
-class QLabel;
-class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 
 // The printer settings: the label printer and the report printer among the
 // installed printers, the label width and margins, the graphic driver and
 // the label preview. Every choice is stored in the configuration at once.
+// The controls keep the object names of the original form (rgPrinters1,
+// bcSize, cbGraph, ...).
 class TfPrint : public QDialog
 {
     Q_OBJECT
@@ -41,26 +41,15 @@ public:
     void cbPreviewClick();
     void btCloseClick();
 
-    // The printer names of a list, and the one selected (empty for none).
+    // The printer names of a list (rgPrinters1, rgPrinters2), and the one
+    // selected (empty for none).
     QStringList printerEntries(const QButtonGroup* list) const;
     QString selectedPrinter(const QButtonGroup* list) const;
     // Selects the entry as a click would and runs the click handler.
     void clickPrinter(QButtonGroup* list, const QString& name);
 
-    QLabel* Label1 = nullptr;
-    QPushButton* btClose = nullptr;
-    QGroupBox* AdvSmoothPanel1 = nullptr;
-    QGroupBox* AdvSmoothPanel2 = nullptr;
-    QButtonGroup* rgPrinters1 = nullptr;
-    QButtonGroup* rgPrinters2 = nullptr;
-    QDoubleSpinBox* bcSize = nullptr;
-    QSpinBox* bcTextM = nullptr;
-    QSpinBox* bcBcMargin = nullptr;
-    QCheckBox* cbGraph = nullptr;
-    QCheckBox* cbPreview = nullptr;
-
 private:
-    QGroupBox* printerList(QButtonGroup*& group, QVBoxLayout*& entries);
+    QGroupBox* printerList(const char* name, QButtonGroup*& group, QVBoxLayout*& entries);
     void fillList(QButtonGroup* list, const QStringList& printers, QVBoxLayout* entries);
     void selectEntry(QButtonGroup* list, const QString& name);
     void storePrinter(QButtonGroup* list, const ConfigKey& key);
@@ -70,4 +59,12 @@ private:
     QVBoxLayout* list1Layout_ = nullptr;
     QVBoxLayout* list2Layout_ = nullptr;
     bool loading_ = false;
+
+    QButtonGroup* labelPrinters_ = nullptr;  // rgPrinters1
+    QButtonGroup* reportPrinters_ = nullptr; // rgPrinters2
+    QDoubleSpinBox* labelWidth_ = nullptr;   // bcSize
+    QSpinBox* textMargin_ = nullptr;         // bcTextM
+    QSpinBox* barcodeMargin_ = nullptr;      // bcBcMargin
+    QCheckBox* graphicDriver_ = nullptr;     // cbGraph
+    QCheckBox* preview_ = nullptr;           // cbPreview
 };

@@ -25,41 +25,41 @@ TftagwellNew::TftagwellNew(Spooler spooler, QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    lbl1 = new QLabel(QStringLiteral("<<Printer>>"), this);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
-    lbl1->setAlignment(Qt::AlignCenter);
+    printer_ = new QLabel(QStringLiteral("<<Printer>>"), this);
+    printer_->setObjectName(QStringLiteral("lbl1"));
+    printer_->setAlignment(Qt::AlignCenter);
     QFont consolas(QStringLiteral("Consolas"));
     consolas.setStyleHint(QFont::Monospace);
     consolas.setPixelSize(19);
-    lbl1->setFont(consolas);
-    lbl1->setAutoFillBackground(true);
-    QPalette green = lbl1->palette();
+    printer_->setFont(consolas);
+    printer_->setAutoFillBackground(true);
+    QPalette green = printer_->palette();
     green.setColor(QPalette::Window, QColor(0, 128, 0));
     green.setColor(QPalette::WindowText, Qt::white);
-    lbl1->setPalette(green);
+    printer_->setPalette(green);
 
-    Page = new LabelPageView;
-    Page->setObjectName(QStringLiteral("Page"));
-    Page->setZoom(300);
+    labelView_ = new LabelPageView;
+    labelView_->setObjectName(QStringLiteral("Page"));
+    labelView_->setZoom(300);
     scroll_ = new QScrollArea(this);
-    scroll_->setWidget(Page);
+    scroll_->setWidget(labelView_);
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
 
-    btn1 = new QPushButton(QStringLiteral("Print Label"), this);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btSave = new QPushButton(QStringLiteral("Save as PDF..."), this);
-    btSave->setObjectName(QStringLiteral("btSave"));
-    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
-    connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
+    auto* print = new QPushButton(QStringLiteral("Print Label"), this);
+    print->setObjectName(QStringLiteral("btn1"));
+    auto* save = new QPushButton(QStringLiteral("Save as PDF..."), this);
+    save->setObjectName(QStringLiteral("btSave"));
+    connect(print, &QPushButton::clicked, this, [this] { btn1Click(); });
+    connect(save, &QPushButton::clicked, this, [this] { btSaveClick(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btSave);
-    buttons->addWidget(btn1);
+    buttons->addWidget(save);
+    buttons->addWidget(print);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(lbl1);
+    layout->addWidget(printer_);
     layout->addWidget(scroll_, 1);
     layout->addLayout(buttons);
 
@@ -70,7 +70,7 @@ TftagwellNew::TftagwellNew(Spooler spooler, QWidget* parent)
 
 void TftagwellNew::showLabel(const LabelPage& page, const QString&)
 {
-    Page->setPage(page);
+    labelView_->setPage(page);
     show();
     raise();
     activateWindow();
@@ -86,14 +86,14 @@ void TftagwellNew::showEvent(QShowEvent* event)
 void TftagwellNew::FormShow()
 {
     const QString printer = spooler_.currentPrinter();
-    lbl1->setText(printer.isEmpty() ? QStringLiteral("** Select Printer **") : printer);
+    printer_->setText(printer.isEmpty() ? QStringLiteral("** Select Printer **") : printer);
 }
 
 void TftagwellNew::btn1Click()
 {
     reportErrors(
         [this] {
-            const LabelPage& page = Page->page();
+            const LabelPage& page = labelView_->page();
             spooler_.SendPdfJob(spooler_.currentPrinter(), page.title(), page.toPdf());
         },
         this);
@@ -111,7 +111,8 @@ void TftagwellNew::btSaveClick()
 void TftagwellNew::saveAsPdf(const QString& path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Page->page().toPdf()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(labelView_->page().toPdf()) < 0 ||
+        !file.commit())
         throw KestrovaError(QStringLiteral("The label could not be saved as \"%1\": %2")
                                 .arg(path, file.errorString()));
 }

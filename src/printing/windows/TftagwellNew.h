@@ -6,14 +6,14 @@
 #include <QDialog>
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class LabelPageView;
 
 // The label preview: shows a drawn label at 300 per cent with the printer it
 // will go to; "Print Label" prints it there, "Save as PDF" keeps it as a
 // file. Shown without blocking when the driver previews instead of printing
-// (install it with TTagwell::setPreview).
+// (install it with TTagwell::setPreview). The controls keep the object
+// names of the original form (lbl1, Page, btn1, btSave).
 class TftagwellNew : public QDialog, public LabelPreview
 {
     Q_OBJECT
@@ -31,15 +31,12 @@ public:
     // Writes the label as a PDF file; throws KestrovaError when it cannot.
     void saveAsPdf(const QString& path) const;
 
-    QLabel* lbl1 = nullptr;        // the current printer
-    LabelPageView* Page = nullptr; // the label
-    QPushButton* btn1 = nullptr;   // "Print Label"
-    QPushButton* btSave = nullptr; // "Save as PDF..."
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     Spooler spooler_;
     QScrollArea* scroll_ = nullptr;
+    QLabel* printer_ = nullptr;          // lbl1: the current printer
+    LabelPageView* labelView_ = nullptr; // Page
 };

@@ -1,4 +1,5 @@
 #include "ContextTest.h"
+#include "NamedChild.h"
 #include "app/LoginCheck.h"
 #include "app/windows/TfPass.h"
 
@@ -26,14 +27,14 @@ protected:
     void login(const QString& user, const QString& pass, bool pressEnter)
     {
         TfPass w(*dm, nullptr, [this] { ++terminated; });
-        w.lbVersion->setText(TDM::ProgramVersion());
+        w.setProgramVersion(TDM::ProgramVersion());
         w.show();
-        EXPECT_EQ(w.Label7->text(), QStringLiteral("2"));
-        QTest::keyClicks(w.eUser, user);
-        QTest::keyClicks(w.eKey, pass);
-        EXPECT_EQ(w.eUser->text(), user.toUpper());
+        EXPECT_EQ(named<QLabel>(&w, "Label7")->text(), QStringLiteral("2"));
+        QTest::keyClicks(named<QLineEdit>(&w, "eUser"), user);
+        QTest::keyClicks(named<QLineEdit>(&w, "eKey"), pass);
+        EXPECT_EQ(named<QLineEdit>(&w, "eUser")->text(), user.toUpper());
         if (pressEnter)
-            QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+            QTest::mouseClick(named<QPushButton>(&w, "AdvGlowButton1"), Qt::LeftButton);
         else
             w.close();
         good = w.loginGood();
@@ -47,20 +48,21 @@ TEST_F(LoginWindowTest, WindowLayoutAndFadeIn)
 {
     TfPass w(*dm, nullptr, [] {});
     EXPECT_EQ(w.size(), QSize(829, 579));
-    EXPECT_EQ(w.Label6->text(), QStringLiteral("Kestrova 10.3"));
-    EXPECT_EQ(w.lbVersion->text(), QStringLiteral("4.0"));
-    EXPECT_FALSE(w.lbVersion->isVisibleTo(&w));
-    EXPECT_EQ(w.eKey->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w.Timer1->interval(), 100);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(named<QLabel>(&w, "Label6")->text(), QStringLiteral("Kestrova 10.3"));
+    EXPECT_EQ(named<QLabel>(&w, "lbVersion")->text(), QStringLiteral("4.0"));
+    EXPECT_FALSE(named<QLabel>(&w, "lbVersion")->isVisibleTo(&w));
+    EXPECT_EQ(named<QLineEdit>(&w, "eKey")->echoMode(), QLineEdit::Password);
+    const auto* fadeIn = named<QTimer>(&w, "Timer1");
+    EXPECT_EQ(fadeIn->interval(), 100);
+    EXPECT_TRUE(fadeIn->isActive());
     EXPECT_EQ(w.alphaLevel(), 0);
     for (int i = 0; i < 11; ++i)
         w.Timer1Timer();
     EXPECT_EQ(w.alphaLevel(), 220);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(fadeIn->isActive());
     w.Timer1Timer();
     EXPECT_EQ(w.alphaLevel(), 240);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(fadeIn->isActive());
 }
 
 TEST_F(LoginWindowTest, LowerCaseTypingSucceedsAndRecordsTheVersion)

@@ -1,9 +1,11 @@
 #include "../EntryFixture.h"
+#include "NamedChild.h"
 #include "entry/ProcedureSelection.h"
 #include "entry/windows/DemographicsPage.h"
 #include "entry/windows/ImportPage.h"
 #include "entry/windows/ProceduresPage.h"
 #include "entry/windows/ProxyPanel.h"
+#include "entry/windows/RoundedPanel.h"
 #include "entry/windows/SearchPanel.h"
 #include "entry/windows/SelectionPanel.h"
 #include "entry/windows/TfRemoteForm.h"
@@ -61,6 +63,11 @@ protected:
         QTest::keyClicks(box, text);
     }
 
+    // the main window's control of that object name
+    template <typename T> T* find(const char* name) { return named<T>(w.get(), name); }
+    QLineEdit* box(const char* name) { return find<QLineEdit>(name); }
+    QPushButton* button(const char* name) { return find<QPushButton>(name); }
+
     int patientCountStored()
     {
         return dm->ibdb.select(QStringLiteral("select count(*) from patfile")).rows[0][0].toInt();
@@ -78,59 +85,64 @@ TEST_F(MainWindowTest, FrameCaptionsAndPendingButtons)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("VeltranSystems Kestrova"));
     EXPECT_EQ(w->size(), QSize(968, 680));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(w->Notebook->currentIndex(), 0);
-    EXPECT_EQ(w->p2->tabs->tabText(2), QStringLiteral("by Code"));
-    EXPECT_EQ(w->lbVersion->text(), QStringLiteral("<<>>"));
-    EXPECT_EQ(w->pSearch->pos(), QPoint(120, 150));
-    EXPECT_EQ(w->pnProxy->pos(),
-              QPoint((968 - w->pnProxy->width()) / 2, (680 - w->pnProxy->height()) / 2));
-    for (QPushButton* b : {w->btOrders, w->btSendBatch, w->btNewBatch, w->btOrderBC, w->btSampleBag,
-                           w->brBarcode, w->brPrinter, w->btHelp, w->btCorrect})
+    EXPECT_EQ(find<QStackedWidget>("Notebook")->currentIndex(), 0);
+    EXPECT_EQ(find<QTabBar>("tabs")->tabText(2), QStringLiteral("by Code"));
+    EXPECT_EQ(find<QLabel>("lbVersion")->text(), QStringLiteral("<<>>"));
+    EXPECT_EQ(find<SearchPanel>("pSearch")->pos(), QPoint(120, 150));
+    const auto* proxy = find<ProxyPanel>("pnProxy");
+    EXPECT_EQ(proxy->pos(), QPoint((968 - proxy->width()) / 2, (680 - proxy->height()) / 2));
+    for (QPushButton* b : {button("btOrders"), button("btSendBatch"), button("btNewBatch"),
+                           button("btOrderBC"), button("btSampleBag"), button("brBarcode"),
+                           button("brPrinter"), button("btHelp"), button("btCorrect")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(w->btSendBatch->text(), QStringLiteral(" Send Final List"));
-    EXPECT_FALSE(w->btnPrices->isVisible());
-    EXPECT_EQ(w->p1->InsCombo->count(), 2); // BCBS, MCR
-    for (QWidget* panel : {static_cast<QWidget*>(w->Panel1), static_cast<QWidget*>(w->pSearch),
-                           static_cast<QWidget*>(w->pnProxy), static_cast<QWidget*>(w->ComPanel)})
+    EXPECT_EQ(button("btSendBatch")->text(), QStringLiteral(" Send Final List"));
+    EXPECT_FALSE(button("btnPrices")->isVisible());
+    EXPECT_EQ(find<QComboBox>("InsCombo")->count(), 2); // BCBS, MCR
+    for (QWidget* panel : {static_cast<QWidget*>(find<SelectionPanel>("Panel1")),
+                           static_cast<QWidget*>(find<SearchPanel>("pSearch")),
+                           static_cast<QWidget*>(find<ProxyPanel>("pnProxy")),
+                           static_cast<QWidget*>(find<RoundedPanel>("ComPanel"))})
         EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(w->Timer1->isActive());
-    EXPECT_EQ(w->Timer1->interval(), 5000);
-    EXPECT_TRUE(w->Timer1->isSingleShot());
+    const auto* startup = find<QTimer>("Timer1");
+    EXPECT_TRUE(startup->isActive());
+    EXPECT_EQ(startup->interval(), 5000);
+    EXPECT_TRUE(startup->isSingleShot());
 }
 
 TEST_F(MainWindowTest, APersonsPathThroughTheDemographicsPage)
 {
-    QTest::mouseClick(w->p1->btNewPat, Qt::LeftButton);
+    QTest::mouseClick(button("btNewPat"), Qt::LeftButton);
     EXPECT_EQ(patientCountStored(), 1); // stored at once, still empty
-    EXPECT_EQ(QApplication::focusWidget(), w->p1->eLast);
-    EXPECT_EQ(w->p1->lbRLABID->text().size(), 8);
+    EXPECT_EQ(QApplication::focusWidget(), box("eLast"));
+    EXPECT_EQ(find<QLabel>("lbRLABID")->text().size(), 8);
 
-    type(w->p1->eLast, QStringLiteral("doe"));
+    type(box("eLast"), QStringLiteral("doe"));
     QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00e9"));
-    QApplication::sendEvent(w->p1->eLast, &accented);
-    EXPECT_EQ(w->p1->eLast->text(), QStringLiteral("DOE_"));
-    type(w->p1->eName, QStringLiteral("jane"));
-    EXPECT_EQ(w->p1->eName->text(), QStringLiteral("JANE"));
-    w->p1->eBDate->setFocus();
-    w->p1->eBDate->setCursorPosition(0);
-    QTest::keyClicks(w->p1->eBDate, QStringLiteral("01142000"));
-    QTest::keyClick(w->p1->eBDate, Qt::Key_Tab);
+    QApplication::sendEvent(box("eLast"), &accented);
+    EXPECT_EQ(box("eLast")->text(), QStringLiteral("DOE_"));
+    type(box("eName"), QStringLiteral("jane"));
+    EXPECT_EQ(box("eName")->text(), QStringLiteral("JANE"));
+    box("eBDate")->setFocus();
+    box("eBDate")->setCursorPosition(0);
+    QTest::keyClicks(box("eBDate"), QStringLiteral("01142000"));
+    QTest::keyClick(box("eBDate"), Qt::Key_Tab);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->p1->eAge->text(), QStringLiteral("24"));
-    EXPECT_EQ(w->p1->eAU->text(), QStringLiteral("Y"));
-    EXPECT_EQ(QApplication::focusWidget(), w->p1->eSex);
-    type(w->p1->eSex, QStringLiteral("f"));
-    w->p1->InsCombo->setCurrentIndex(w->p1->InsCombo->findText(QStringLiteral("MCR")));
-    Q_EMIT w->p1->InsCombo->activated(w->p1->InsCombo->currentIndex());
+    EXPECT_EQ(box("eAge")->text(), QStringLiteral("24"));
+    EXPECT_EQ(box("eAU")->text(), QStringLiteral("Y"));
+    EXPECT_EQ(QApplication::focusWidget(), box("eSex"));
+    type(box("eSex"), QStringLiteral("f"));
+    auto* insurance = find<QComboBox>("InsCombo");
+    insurance->setCurrentIndex(insurance->findText(QStringLiteral("MCR")));
+    Q_EMIT insurance->activated(insurance->currentIndex());
 
     // Enter in an entry box adds the catalogue's current procedure
     dm->tbProcs.locate(QStringLiteral("GENERICCODE"), QStringLiteral("GLU"));
-    w->p1->eName->setFocus();
-    QTest::keyClick(w->p1->eName, Qt::Key_Return);
+    box("eName")->setFocus();
+    QTest::keyClick(box("eName"), Qt::Key_Return);
     EXPECT_EQ(lineCodes(), QStringList{QStringLiteral("GLU")});
-    EXPECT_EQ(w->p1->grProcs->model()->rowCount(), 1);
+    EXPECT_EQ(find<QTableView>("grProcs")->model()->rowCount(), 1);
     // ... but not in the last name
-    QTest::keyClick(w->p1->eLast, Qt::Key_Return);
+    QTest::keyClick(box("eLast"), Qt::Key_Return);
     EXPECT_EQ(lineCodes().size(), 1);
 
     const ResultRows r = dm->ibdb.select(QStringLiteral("select * from patfile"));
@@ -139,17 +151,18 @@ TEST_F(MainWindowTest, APersonsPathThroughTheDemographicsPage)
     EXPECT_EQ(r.value(0, QStringLiteral("PAYERID")).toString(), QStringLiteral("12345"));
 
     // the parameter grid: a refused number goes back, yes/no are normalised
-    w->p1->Params->item(0, 1)->setText(QStringLiteral("12a"));
-    EXPECT_EQ(w->p1->Params->item(0, 1)->text(), QString());
-    w->p1->Params->item(5, 1)->setText(QStringLiteral("yes"));
-    EXPECT_EQ(w->p1->Params->item(5, 1)->text(), QStringLiteral("YES"));
+    auto* params = find<QTableWidget>("Params");
+    params->item(0, 1)->setText(QStringLiteral("12a"));
+    EXPECT_EQ(params->item(0, 1)->text(), QString());
+    params->item(5, 1)->setText(QStringLiteral("yes"));
+    EXPECT_EQ(params->item(5, 1)->text(), QStringLiteral("YES"));
 
     // switching pages saves the patient being edited
-    type(w->p1->eRoom, QStringLiteral("12b"));
+    type(box("eRoom"), QStringLiteral("12b"));
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Edit);
-    QTest::mouseClick(w->btProcs, Qt::LeftButton);
+    QTest::mouseClick(button("btProcs"), Qt::LeftButton);
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse);
-    EXPECT_EQ(w->Notebook->currentIndex(), 1);
+    EXPECT_EQ(find<QStackedWidget>("Notebook")->currentIndex(), 1);
     EXPECT_EQ(dm->ibdb.select(QStringLiteral("select ROOM, PARAMS from patfile"))
                   .value(0, QStringLiteral("ROOM"))
                   .toString(),
@@ -158,70 +171,71 @@ TEST_F(MainWindowTest, APersonsPathThroughTheDemographicsPage)
                     .value(0, QStringLiteral("PARAMS"))
                     .toString()
                     .contains(QStringLiteral("P6=YES")));
-    EXPECT_EQ(w->p2->lbPatName->text(), QStringLiteral("DOE_, JANE"));
+    EXPECT_EQ(find<QLabel>("lbPatName")->text(), QStringLiteral("DOE_, JANE"));
 }
 
 TEST_F(MainWindowTest, SelectionPanelAddsTwoAndPrintsLabelsOnce)
 {
-    QTest::mouseClick(w->p1->btSelect, Qt::LeftButton); // no patient: incomplete
-    EXPECT_FALSE(w->Panel1->isVisible());
+    QTest::mouseClick(button("btSelect"), Qt::LeftButton); // no patient: incomplete
+    EXPECT_FALSE(find<SelectionPanel>("Panel1")->isVisible());
     EXPECT_EQ(prompts.shownOfKind(QStringLiteral("notice")).size(), 1);
 
     addCompletePatient();
-    QTest::mouseClick(w->p1->btSelect, Qt::LeftButton);
-    ASSERT_TRUE(w->Panel1->isVisible());
-    EXPECT_FALSE(w->focus->isActive());
+    QTest::mouseClick(button("btSelect"), Qt::LeftButton);
+    ASSERT_TRUE(find<SelectionPanel>("Panel1")->isVisible());
+    EXPECT_FALSE(find<FocusHighlighter>("focus")->isActive());
     EXPECT_EQ(dm->config().GetConfig(Config::ProceduresSort), QStringLiteral("F"));
-    ASSERT_EQ(w->Panel1->chkProcs->count(), 3);
-    EXPECT_EQ(w->Panel1->chkProcs->item(0)->text(), QStringLiteral("CBC-BLOOD COUNT"));
-    QTest::mouseClick(w->Panel1->cbByDesc, Qt::LeftButton); // rebuilt by description
-    EXPECT_EQ(w->Panel1->chkProcs->item(0)->text(), QStringLiteral("ABC-1-ALBUMIN"));
+    ASSERT_EQ(find<QListWidget>("chkProcs")->count(), 3);
+    EXPECT_EQ(find<QListWidget>("chkProcs")->item(0)->text(), QStringLiteral("CBC-BLOOD COUNT"));
+    QTest::mouseClick(find<QCheckBox>("cbByDesc"), Qt::LeftButton); // rebuilt by description
+    EXPECT_EQ(find<QListWidget>("chkProcs")->item(0)->text(), QStringLiteral("ABC-1-ALBUMIN"));
     EXPECT_EQ(dm->config().GetConfig(Config::ProceduresSort), QStringLiteral("T"));
-    w->Panel1->chkProcs->item(1)->setCheckState(Qt::Checked); // CBC
-    w->Panel1->chkProcs->item(2)->setCheckState(Qt::Checked); // GLU
-    w->Notebook->setCurrentIndex(1);
-    QTest::mouseClick(w->Panel1->btAddProcs, Qt::LeftButton);
-    EXPECT_FALSE(w->Panel1->isVisible());
-    EXPECT_TRUE(w->focus->isActive());
-    EXPECT_EQ(w->Notebook->currentIndex(), 0);
+    find<QListWidget>("chkProcs")->item(1)->setCheckState(Qt::Checked); // CBC
+    find<QListWidget>("chkProcs")->item(2)->setCheckState(Qt::Checked); // GLU
+    find<QStackedWidget>("Notebook")->setCurrentIndex(1);
+    QTest::mouseClick(button("btAddProcs"), Qt::LeftButton);
+    EXPECT_FALSE(find<SelectionPanel>("Panel1")->isVisible());
+    EXPECT_TRUE(find<FocusHighlighter>("focus")->isActive());
+    EXPECT_EQ(find<QStackedWidget>("Notebook")->currentIndex(), 0);
     EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("CBC"), QStringLiteral("GLU")}));
     EXPECT_EQ(labelsPrinted, 1);
 
-    QTest::mouseClick(w->p1->btSelect, Qt::LeftButton);
-    w->Panel1->chkProcs->item(0)->setCheckState(Qt::Checked);
-    QTest::mouseClick(w->Panel1->btAddProcs, Qt::LeftButton);
+    QTest::mouseClick(button("btSelect"), Qt::LeftButton);
+    find<QListWidget>("chkProcs")->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(button("btAddProcs"), Qt::LeftButton);
     EXPECT_EQ(labelsPrinted, 1); // the patient had lines already
 
-    QTest::mouseClick(w->p1->btSelect, Qt::LeftButton);
-    QTest::mouseClick(w->Panel1->AdvGlowButton9, Qt::LeftButton);
-    EXPECT_FALSE(w->Panel1->isVisible());
-    EXPECT_TRUE(w->focus->isActive());
+    QTest::mouseClick(button("btSelect"), Qt::LeftButton);
+    QTest::mouseClick(button("AdvGlowButton9"), Qt::LeftButton);
+    EXPECT_FALSE(find<SelectionPanel>("Panel1")->isVisible());
+    EXPECT_TRUE(find<FocusHighlighter>("focus")->isActive());
 }
 
 TEST_F(MainWindowTest, CatalogueSearchTabsAndDeletes)
 {
     addCompletePatient();
-    QTest::mouseClick(w->btProcs, Qt::LeftButton);
-    type(w->p2->Edit1, QStringLiteral("blo"));
-    EXPECT_EQ(w->p2->Edit1->text(), QStringLiteral("BLO"));
-    EXPECT_EQ(w->p2->lbCode->text(), QStringLiteral("CBC"));
-    EXPECT_EQ(w->p2->DBAdvGrid2->currentIndex().row(), dm->tbProcs.currentRow());
-    QTest::keyClick(w->p2->Edit1, Qt::Key_Return);
+    QTest::mouseClick(button("btProcs"), Qt::LeftButton);
+    type(box("Edit1"), QStringLiteral("blo"));
+    EXPECT_EQ(box("Edit1")->text(), QStringLiteral("BLO"));
+    EXPECT_EQ(find<QLabel>("lbCode")->text(), QStringLiteral("CBC"));
+    EXPECT_EQ(find<QTableView>("DBAdvGrid2")->currentIndex().row(), dm->tbProcs.currentRow());
+    QTest::keyClick(box("Edit1"), Qt::Key_Return);
     EXPECT_EQ(lineCodes(), QStringList{QStringLiteral("CBC")});
-    EXPECT_EQ(w->p2->Edit1->selectedText(), QStringLiteral("BLO"));
+    EXPECT_EQ(box("Edit1")->selectedText(), QStringLiteral("BLO"));
 
-    w->p2->tabs->setCurrentIndex(2); // by Code
+    find<QTabBar>("tabs")->setCurrentIndex(2); // by Code
     EXPECT_EQ(dm->tbProcs.selectSql(), CatalogueStatement(2));
-    w->p2->Edit1->clear();
-    type(w->p2->Edit1, QStringLiteral("gl"));
-    EXPECT_EQ(w->p2->lbCode->text(), QStringLiteral("GLU"));
-    Q_EMIT w->p2->DBAdvGrid2->doubleClicked(w->p2->DBAdvGrid2->currentIndex());
+    box("Edit1")->clear();
+    type(box("Edit1"), QStringLiteral("gl"));
+    EXPECT_EQ(find<QLabel>("lbCode")->text(), QStringLiteral("GLU"));
+    auto* catalogue = find<QTableView>("DBAdvGrid2");
+    Q_EMIT catalogue->doubleClicked(catalogue->currentIndex());
     EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("CBC"), QStringLiteral("GLU")}));
-    EXPECT_EQ(w->p2->DBAdvGrid3->model()->rowCount(), 2);
+    EXPECT_EQ(find<QTableView>("DBAdvGrid3")->model()->rowCount(), 2);
 
-    QTest::mouseClick(w->p2->btDeleteOneP, Qt::LeftButton);
+    QTest::mouseClick(button("btDeleteOneP"), Qt::LeftButton);
     EXPECT_EQ(lineCodes().size(), 1);
-    QTest::mouseClick(w->p2->btDeleteAll, Qt::LeftButton);
+    QTest::mouseClick(button("btDeleteAll"), Qt::LeftButton);
     EXPECT_TRUE(lineCodes().isEmpty());
 }
 
@@ -229,30 +243,31 @@ TEST_F(MainWindowTest, SearchPanelChoosesThePatient)
 {
     for (const char* last : {"ADAMS", "BROWN", "CLARK"})
         addCompletePatient(QString::fromLatin1(last));
-    QTest::mouseClick(w->btFind, Qt::LeftButton);
-    ASSERT_TRUE(w->pSearch->isVisible());
-    EXPECT_FALSE(w->focus->isActive());
-    EXPECT_EQ(w->pSearch->DBAdvGrid1->model()->rowCount(), 3);
-    EXPECT_EQ(w->pSearch->DBAdvGrid1->model()->headerData(1, Qt::Horizontal).toString(),
+    QTest::mouseClick(button("btFind"), Qt::LeftButton);
+    ASSERT_TRUE(find<SearchPanel>("pSearch")->isVisible());
+    EXPECT_FALSE(find<FocusHighlighter>("focus")->isActive());
+    auto* patients = find<QTableView>("DBAdvGrid1");
+    EXPECT_EQ(patients->model()->rowCount(), 3);
+    EXPECT_EQ(patients->model()->headerData(1, Qt::Horizontal).toString(),
               QStringLiteral("Patient Name"));
 
-    type(w->pSearch->eFind, QStringLiteral("brown"));
-    QTest::mouseClick(w->pSearch->btFindNext, Qt::LeftButton);
+    type(box("eFind"), QStringLiteral("brown"));
+    QTest::mouseClick(button("btFindNext"), Qt::LeftButton);
     EXPECT_EQ(dm->tbPats.text(QStringLiteral("PLAST")), QStringLiteral("BROWN"));
-    EXPECT_EQ(w->p1->eLast->text(), QStringLiteral("BROWN"));
-    w->pSearch->cbMatchCase->setChecked(true);
-    EXPECT_FALSE(w->pSearch->findNext(true));
-    w->pSearch->cbMatchCase->setChecked(false);
-    w->pSearch->cbHighlight->setChecked(true);
-    const QModelIndex name = w->pSearch->DBAdvGrid1->model()->index(1, 1);
+    EXPECT_EQ(box("eLast")->text(), QStringLiteral("BROWN"));
+    find<QCheckBox>("cbMatchCase")->setChecked(true);
+    EXPECT_FALSE(find<SearchPanel>("pSearch")->findNext(true));
+    find<QCheckBox>("cbMatchCase")->setChecked(false);
+    find<QCheckBox>("cbHighlight")->setChecked(true);
+    const QModelIndex name = patients->model()->index(1, 1);
     EXPECT_TRUE(name.data(Qt::BackgroundRole).isValid());
 
     // choosing a row in the grid makes it current
-    w->pSearch->DBAdvGrid1->setCurrentIndex(w->pSearch->DBAdvGrid1->model()->index(2, 0));
-    EXPECT_EQ(w->p1->eLast->text(), QStringLiteral("CLARK"));
-    QTest::mouseClick(w->pSearch->btCloseSearch, Qt::LeftButton);
-    EXPECT_FALSE(w->pSearch->isVisible());
-    EXPECT_TRUE(w->focus->isActive());
+    patients->setCurrentIndex(patients->model()->index(2, 0));
+    EXPECT_EQ(box("eLast")->text(), QStringLiteral("CLARK"));
+    QTest::mouseClick(button("btCloseSearch"), Qt::LeftButton);
+    EXPECT_FALSE(find<SearchPanel>("pSearch")->isVisible());
+    EXPECT_TRUE(find<FocusHighlighter>("focus")->isActive());
 }
 
 TEST_F(MainWindowTest, NavigatorMovesAndRefreshesTheLines)
@@ -260,23 +275,24 @@ TEST_F(MainWindowTest, NavigatorMovesAndRefreshesTheLines)
     addCompletePatient(QStringLiteral("ADAMS"));
     AddProcedure(*dm, QStringLiteral("GLU"));
     addCompletePatient(QStringLiteral("BROWN"));
-    EXPECT_EQ(w->p1->grProcs->model()->rowCount(), 0);
-    QTest::mouseClick(w->dbNav->button(DatasetNavigator::First), Qt::LeftButton);
-    EXPECT_EQ(w->p1->eLast->text(), QStringLiteral("ADAMS"));
-    EXPECT_EQ(w->p1->grProcs->model()->rowCount(), 1);
-    QTest::mouseClick(w->dbNav->button(DatasetNavigator::Next), Qt::LeftButton);
-    EXPECT_EQ(w->p1->eLast->text(), QStringLiteral("BROWN"));
-    QTest::mouseClick(w->dbNav->button(DatasetNavigator::Insert), Qt::LeftButton);
+    const auto* navigator = find<DatasetNavigator>("dbNav");
+    EXPECT_EQ(find<QTableView>("grProcs")->model()->rowCount(), 0);
+    QTest::mouseClick(navigator->button(DatasetNavigator::First), Qt::LeftButton);
+    EXPECT_EQ(box("eLast")->text(), QStringLiteral("ADAMS"));
+    EXPECT_EQ(find<QTableView>("grProcs")->model()->rowCount(), 1);
+    QTest::mouseClick(navigator->button(DatasetNavigator::Next), Qt::LeftButton);
+    EXPECT_EQ(box("eLast")->text(), QStringLiteral("BROWN"));
+    QTest::mouseClick(navigator->button(DatasetNavigator::Insert), Qt::LeftButton);
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Insert);
-    EXPECT_TRUE(w->p1->eLast->text().isEmpty());
-    QTest::mouseClick(w->dbNav->button(DatasetNavigator::Search), Qt::LeftButton);
-    EXPECT_TRUE(w->pSearch->isVisible());
+    EXPECT_TRUE(box("eLast")->text().isEmpty());
+    QTest::mouseClick(navigator->button(DatasetNavigator::Search), Qt::LeftButton);
+    EXPECT_TRUE(find<SearchPanel>("pSearch")->isVisible());
 }
 
 TEST_F(MainWindowTest, InsertKeyInTheLastNameAppendsAPatient)
 {
     addCompletePatient();
-    QTest::keyClick(w->p1->eLast, Qt::Key_Insert);
+    QTest::keyClick(box("eLast"), Qt::Key_Insert);
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Insert);
     EXPECT_EQ(dm->tbPats.recordCount(), 2);
     EXPECT_EQ(patientCountStored(), 1); // not saved yet
@@ -286,20 +302,20 @@ TEST_F(MainWindowTest, ProxyPanelRoundTrip)
 {
     dm->config().AddConfig(Config::ProxyServer, QStringLiteral("proxy.local"));
     dm->config().AddConfig(Config::ProxyShow, QStringLiteral("T"));
-    QTest::mouseClick(w->btSettings, Qt::LeftButton);
-    ASSERT_TRUE(w->pnProxy->isVisible());
-    EXPECT_EQ(w->pnProxy->eServer->text(), QStringLiteral("proxy.local"));
-    EXPECT_EQ(w->pnProxy->ePort->text(), QStringLiteral("8080"));
-    EXPECT_EQ(w->pnProxy->ePass->echoMode(), QLineEdit::Normal);
-    QTest::mouseClick(w->pnProxy->cbShow, Qt::LeftButton);
-    EXPECT_EQ(w->pnProxy->ePass->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(button("btSettings"), Qt::LeftButton);
+    ASSERT_TRUE(find<ProxyPanel>("pnProxy")->isVisible());
+    EXPECT_EQ(box("eServer")->text(), QStringLiteral("proxy.local"));
+    EXPECT_EQ(box("ePort")->text(), QStringLiteral("8080"));
+    EXPECT_EQ(box("ePass")->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(find<QCheckBox>("cbShow"), Qt::LeftButton);
+    EXPECT_EQ(box("ePass")->echoMode(), QLineEdit::Password);
 
-    w->pnProxy->eUsername->setText(QStringLiteral("me"));
-    w->pnProxy->ePass->setText(QStringLiteral("pw"));
-    w->pnProxy->ePort->setText(QStringLiteral("80a"));
-    w->pnProxy->cbProxy->setChecked(true);
-    QTest::mouseClick(w->pnProxy->btnCloseProxy, Qt::LeftButton);
-    EXPECT_FALSE(w->pnProxy->isVisible());
+    box("eUsername")->setText(QStringLiteral("me"));
+    box("ePass")->setText(QStringLiteral("pw"));
+    box("ePort")->setText(QStringLiteral("80a"));
+    find<QCheckBox>("cbProxy")->setChecked(true);
+    QTest::mouseClick(button("btnCloseProxy"), Qt::LeftButton);
+    EXPECT_FALSE(find<ProxyPanel>("pnProxy")->isVisible());
     EXPECT_EQ(dm->config().GetConfig(Config::ProxyPort), QStringLiteral("8080"));
     EXPECT_EQ(dm->config().GetConfig(Config::ProxyUser), QStringLiteral("me"));
     EXPECT_EQ(dm->config().GetConfig(Config::ProxyUse), QStringLiteral("T"));
@@ -308,10 +324,10 @@ TEST_F(MainWindowTest, ProxyPanelRoundTrip)
     EXPECT_EQ(dm->web2.proxy().server, QStringLiteral("proxy.local"));
 
     // the button toggles: open, then closed again without saving
-    QTest::mouseClick(w->btSettings, Qt::LeftButton);
-    w->pnProxy->eServer->setText(QStringLiteral("other"));
-    QTest::mouseClick(w->btSettings, Qt::LeftButton);
-    EXPECT_FALSE(w->pnProxy->isVisible());
+    QTest::mouseClick(button("btSettings"), Qt::LeftButton);
+    box("eServer")->setText(QStringLiteral("other"));
+    QTest::mouseClick(button("btSettings"), Qt::LeftButton);
+    EXPECT_FALSE(find<ProxyPanel>("pnProxy")->isVisible());
     EXPECT_EQ(dm->config().GetConfig(Config::ProxyServer), QStringLiteral("proxy.local"));
 }
 
@@ -324,17 +340,18 @@ TEST_F(MainWindowTest, CollectionWindowAppliesAndStores)
     EXPECT_EQ(collect.size(), QSize(876, 562));
     EXPECT_EQ(collect.windowTitle(), QStringLiteral("fCollect"));
     collect.FormShow();
-    ASSERT_EQ(collect.CollList->count(), 2);
-    EXPECT_EQ(collect.CollList->item(0)->text(),
+    auto* procedures = named<QListWidget>(&collect, "CollList");
+    ASSERT_EQ(procedures->count(), 2);
+    EXPECT_EQ(procedures->item(0)->text(),
               QStringLiteral("     GLU - 01/15/2024 02:05:00 pm - GLUCOSE"));
-    collect.CollList->item(1)->setCheckState(Qt::Checked);
-    collect.dt->setDate(QDate(2024, 5, 13));
-    collect.tm->setTime(QTime(9, 30));
-    QTest::mouseClick(collect.btCorrect, Qt::LeftButton);
-    EXPECT_EQ(collect.CollList->item(1)->text(),
+    procedures->item(1)->setCheckState(Qt::Checked);
+    named<QDateEdit>(&collect, "dt")->setDate(QDate(2024, 5, 13));
+    named<QTimeEdit>(&collect, "tm")->setTime(QTime(9, 30));
+    QTest::mouseClick(named<QPushButton>(&collect, "btCorrect"), Qt::LeftButton);
+    EXPECT_EQ(procedures->item(1)->text(),
               QStringLiteral("     CBC - 05/13/2024 09:30:00 am - BLOOD COUNT"));
-    EXPECT_EQ(collect.CollList->item(1)->checkState(), Qt::Unchecked);
-    QTest::mouseClick(collect.btClose, Qt::LeftButton);
+    EXPECT_EQ(procedures->item(1)->checkState(), Qt::Unchecked);
+    QTest::mouseClick(named<QPushButton>(&collect, "btClose"), Qt::LeftButton);
     EXPECT_EQ(dm->ibdb.select(QStringLiteral("select XLIST from patfile"))
                   .value(0, QStringLiteral("XLIST"))
                   .toString(),
@@ -344,21 +361,21 @@ TEST_F(MainWindowTest, CollectionWindowAppliesAndStores)
 TEST_F(MainWindowTest, AnInvalidBirthDateIsReportedAndNothingIsLost)
 {
     addCompletePatient();
-    w->p1->eBDate->setFocus();
-    w->p1->eBDate->setCursorPosition(0);
-    QTest::keyClicks(w->p1->eBDate, QStringLiteral("13452000"));
-    QTest::keyClick(w->p1->eBDate, Qt::Key_Tab);
+    box("eBDate")->setFocus();
+    box("eBDate")->setCursorPosition(0);
+    QTest::keyClicks(box("eBDate"), QStringLiteral("13452000"));
+    QTest::keyClick(box("eBDate"), Qt::Key_Tab);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->p1->eAge->text(), QStringLiteral("0")); // not a date: 0 years
-    EXPECT_EQ(w->p1->eAU->text(), QStringLiteral("Y"));
-    QTest::mouseClick(w->p1->btSavePat, Qt::LeftButton);
+    EXPECT_EQ(box("eAge")->text(), QStringLiteral("0")); // not a date: 0 years
+    EXPECT_EQ(box("eAU")->text(), QStringLiteral("Y"));
+    QTest::mouseClick(button("btSavePat"), Qt::LeftButton);
     expectedErrors = QStringList(2, QStringLiteral("'13/45/2000' is not a valid date"));
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Edit); // the typing is still there
-    EXPECT_EQ(w->p1->eBDate->text(), QStringLiteral("13/45/2000"));
-    w->p1->eBDate->setText(QStringLiteral("12/05/2000"));
-    QTest::keyClick(w->p1->eBDate, Qt::Key_Backspace); // an edit by the user
-    QTest::keyClicks(w->p1->eBDate, QStringLiteral("0"));
-    QTest::mouseClick(w->p1->btSavePat, Qt::LeftButton);
+    EXPECT_EQ(box("eBDate")->text(), QStringLiteral("13/45/2000"));
+    box("eBDate")->setText(QStringLiteral("12/05/2000"));
+    QTest::keyClick(box("eBDate"), Qt::Key_Backspace); // an edit by the user
+    QTest::keyClicks(box("eBDate"), QStringLiteral("0"));
+    QTest::mouseClick(button("btSavePat"), Qt::LeftButton);
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse);
     EXPECT_EQ(dm->ibdb.select(QStringLiteral("select BDATE from patfile"))
                   .value(0, QStringLiteral("BDATE"))
@@ -373,9 +390,9 @@ TEST_F(MainWindowTest, EnterRightAfterTypingTheAgeCountsTheAge)
     dm->tbPats.setValue(QStringLiteral("AGE"), QVariant());
     dm->tbPats.post();
     dm->tbProcs.locate(QStringLiteral("GENERICCODE"), QStringLiteral("CBC"));
-    w->p1->eAge->setFocus();
-    QTest::keyClicks(w->p1->eAge, QStringLiteral("41"));
-    QTest::keyClick(w->p1->eAge, Qt::Key_Return);
+    box("eAge")->setFocus();
+    QTest::keyClicks(box("eAge"), QStringLiteral("41"));
+    QTest::keyClick(box("eAge"), Qt::Key_Return);
     EXPECT_EQ(lineCodes(), QStringList{QStringLiteral("CBC")});
     EXPECT_TRUE(prompts.shownOfKind(QStringLiteral("notice")).isEmpty());
     EXPECT_EQ(dm->ibdb.select(QStringLiteral("select AGE from patfile"))
@@ -387,13 +404,13 @@ TEST_F(MainWindowTest, EnterRightAfterTypingTheAgeCountsTheAge)
 TEST_F(MainWindowTest, FocusFrameFollowsTheFocusAndPausesForPanels)
 {
     addCompletePatient();
-    w->p1->eName->setFocus();
+    box("eName")->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->focus->framed(), w->p1->eName);
-    QTest::mouseClick(w->btFind, Qt::LeftButton);
-    EXPECT_EQ(w->focus->framed(), nullptr);
-    QTest::mouseClick(w->pSearch->btCloseSearch, Qt::LeftButton);
-    w->p1->eRoom->setFocus();
+    EXPECT_EQ(find<FocusHighlighter>("focus")->framed(), box("eName"));
+    QTest::mouseClick(button("btFind"), Qt::LeftButton);
+    EXPECT_EQ(find<FocusHighlighter>("focus")->framed(), nullptr);
+    QTest::mouseClick(button("btCloseSearch"), Qt::LeftButton);
+    box("eRoom")->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->focus->framed(), w->p1->eRoom);
+    EXPECT_EQ(find<FocusHighlighter>("focus")->framed(), box("eRoom"));
 }

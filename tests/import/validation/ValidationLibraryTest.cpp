@@ -276,6 +276,7 @@ TEST(ValidationLibraryLoad, RunawayRuleStopsAtTheTimeLimit)
     ScriptedPrompts prompts;
     ValidationLibrary lib(prompts);
     lib.Load(folder.path(), QStringLiteral("Function forever(x)\n Do\n Loop\nEnd Function\n"));
+    EXPECT_EQ(lib.engine().timeout(), 10000) << "rules run under a 10,000 ms time limit";
     lib.engine().setTimeout(200);
     EXPECT_THROW(lib.Evaluate(QStringLiteral("valid(\"s\",\"a\",\"forever(x) | x |\")")),
                  KestrovaError);

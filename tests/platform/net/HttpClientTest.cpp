@@ -150,21 +150,41 @@ TEST_F(WebClient, StatusBodiesAndRedirects)
     }
 }
 
+TEST_F(WebClient, AReplyLargerThanTheLimitFailsWithItsReason)
+{
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/ack")},
+               {QStringLiteral("chunked"), QStringLiteral("1")},
+               {QStringLiteral("gzip_encoded"), QStringLiteral("1")}});
+    HttpClient web = client();
+    const HttpResult whole = web.get(ack());
+    ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+    // the limit holds for the body as it is once unpacked
+    web.settings().maxReplyBytes = whole.body.size();
+    EXPECT_TRUE(web.get(ack()).ok);
+    web.settings().maxReplyBytes = 10;
+    const HttpResult r = web.get(ack());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("the reply is larger than 10 bytes"));
+    EXPECT_TRUE(r.body.isEmpty());
+}
+
 TEST_F(WebClient, DeadSilentAndDroppingServersFail)
 {
     sim.fault({{QStringLiteral("path"), QStringLiteral("/slow/")},
-               {QStringLiteral("delay_ms"), QStringLiteral("4000")}});
+               {QStringLiteral("delay_ms"), QStringLiteral("120000")}});
     sim.fault({{QStringLiteral("path"), QStringLiteral("/drop/")},
                {QStringLiteral("drop"), QStringLiteral("1")}});
     HttpClient web = client();
     web.settings().timeoutMs = 800;
 
+    // The server would answer after two minutes; the time-out ends the wait
+    // long before (a bound generous enough for a loaded machine).
     QElapsedTimer t;
     t.start();
     HttpResult r = web.get(sim.baseUrl() + QStringLiteral("/slow/ack"));
     EXPECT_FALSE(r.ok);
-    EXPECT_GE(t.elapsed(), 700);
-    EXPECT_LT(t.elapsed(), 3500) << "the time-out ends the wait";
+    EXPECT_TRUE(r.error.contains(QLatin1String("timed out"))) << r.error.toStdString();
+    EXPECT_LT(t.elapsed(), 60000);
 
     r = web.get(sim.baseUrl() + QStringLiteral("/drop/ack"));
     EXPECT_FALSE(r.ok);

@@ -1,5 +1,6 @@
 // The printer settings window and the label preview, on a real database and
 // the rig's CUPS server.
+#include "NamedChild.h"
 #include "PrintCapture.h"
 #include "TestFolder.h"
 #include "app/ConfigStore.h"
@@ -48,20 +49,22 @@ TEST_F(PrinterWindows, settingsWindowLoadsTheStoredChoices)
     TfPrint window(config_, spooler_);
     window.FormCreate();
     EXPECT_EQ(window.size(), QSize(629, 624));
-    EXPECT_EQ(window.Label1->text(), QStringLiteral("  Select Printers"));
+    EXPECT_EQ(named<QLabel>(&window, "Label1")->text(), QStringLiteral("  Select Printers"));
     const QStringList all{QStringLiteral("LABELS"), QStringLiteral("Office_Laser"),
                           QStringLiteral("Thermal_Labels_2")};
-    EXPECT_EQ(window.printerEntries(window.rgPrinters1), all);
-    EXPECT_EQ(window.printerEntries(window.rgPrinters2), all);
-    EXPECT_EQ(window.selectedPrinter(window.rgPrinters1), QStringLiteral("Thermal_Labels_2"));
-    EXPECT_EQ(window.selectedPrinter(window.rgPrinters2), QStringLiteral("LABELS"));
+    const auto* labelPrinters = named<QButtonGroup>(&window, "rgPrinters1");
+    const auto* reportPrinters = named<QButtonGroup>(&window, "rgPrinters2");
+    EXPECT_EQ(window.printerEntries(labelPrinters), all);
+    EXPECT_EQ(window.printerEntries(reportPrinters), all);
+    EXPECT_EQ(window.selectedPrinter(labelPrinters), QStringLiteral("Thermal_Labels_2"));
+    EXPECT_EQ(window.selectedPrinter(reportPrinters), QStringLiteral("LABELS"));
     EXPECT_EQ(spooler_.currentPrinter(), QStringLiteral("LABELS"))
         << "the report printer is current";
-    EXPECT_DOUBLE_EQ(window.bcSize->value(), 2.5);
-    EXPECT_EQ(window.bcTextM->value(), 20);
-    EXPECT_EQ(window.bcBcMargin->value(), 50);
-    EXPECT_TRUE(window.cbGraph->isChecked());
-    EXPECT_FALSE(window.cbPreview->isChecked());
+    EXPECT_DOUBLE_EQ(named<QDoubleSpinBox>(&window, "bcSize")->value(), 2.5);
+    EXPECT_EQ(named<QSpinBox>(&window, "bcTextM")->value(), 20);
+    EXPECT_EQ(named<QSpinBox>(&window, "bcBcMargin")->value(), 50);
+    EXPECT_TRUE(named<QCheckBox>(&window, "cbGraph")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(&window, "cbPreview")->isChecked());
     // loading stores nothing
     EXPECT_EQ(stored("BARCODE.TEXTMARGIN"), QString());
 }
@@ -72,21 +75,25 @@ TEST_F(PrinterWindows, settingsWindowStoresEveryChoiceAtOnce)
     config_.AddConfig(QStringLiteral("BARCODE.DRIVER"), QStringLiteral("Z"));
     TfPrint window(config_, spooler_);
     window.FormCreate();
-    EXPECT_EQ(window.selectedPrinter(window.rgPrinters1), QString()) << "a printer no longer there";
+    auto* labelPrinters = named<QButtonGroup>(&window, "rgPrinters1");
+    auto* labelWidth = named<QDoubleSpinBox>(&window, "bcSize");
+    auto* graphic = named<QCheckBox>(&window, "cbGraph");
+    EXPECT_EQ(window.selectedPrinter(labelPrinters), QString()) << "a printer no longer there";
     EXPECT_EQ(spooler_.currentPrinter(), QStringLiteral("Office_Laser"))
         << "no report printer: default";
-    EXPECT_FALSE(window.cbGraph->isChecked());
+    EXPECT_FALSE(graphic->isChecked());
     EXPECT_EQ(stored("BARCODE.DRIVER"), QStringLiteral("Z")) << "Z stays until the box is clicked";
 
-    window.clickPrinter(window.rgPrinters1, QStringLiteral("LABELS"));
-    window.clickPrinter(window.rgPrinters2, QStringLiteral("Office_Laser"));
-    window.bcSize->setValue(2.5);
-    window.bcTextM->setValue(30);
-    window.bcBcMargin->setValue(45);
-    window.cbGraph->click();
+    window.clickPrinter(labelPrinters, QStringLiteral("LABELS"));
+    window.clickPrinter(named<QButtonGroup>(&window, "rgPrinters2"),
+                        QStringLiteral("Office_Laser"));
+    labelWidth->setValue(2.5);
+    named<QSpinBox>(&window, "bcTextM")->setValue(30);
+    named<QSpinBox>(&window, "bcBcMargin")->setValue(45);
+    graphic->click();
     EXPECT_EQ(stored("BARCODE.DRIVER"), QStringLiteral("G"));
-    window.cbGraph->click();
-    window.cbPreview->click();
+    graphic->click();
+    named<QCheckBox>(&window, "cbPreview")->click();
     EXPECT_EQ(stored("BARCODE.PRINTER"), QStringLiteral("LABELS"));
     EXPECT_EQ(stored("REPORT.PRINTER"), QStringLiteral("Office_Laser"));
     EXPECT_EQ(stored("BARCODE.SIZE"), QStringLiteral("2.5"));
@@ -94,7 +101,7 @@ TEST_F(PrinterWindows, settingsWindowStoresEveryChoiceAtOnce)
     EXPECT_EQ(stored("BARCODE.BCMARGIN"), QStringLiteral("45"));
     EXPECT_EQ(stored("BARCODE.DRIVER"), QStringLiteral("E"));
     EXPECT_EQ(stored("BARCODE.PREVIEW"), QStringLiteral("T"));
-    window.bcSize->setValue(2.0);
+    labelWidth->setValue(2.0);
     EXPECT_EQ(stored("BARCODE.SIZE"), QStringLiteral("2"));
 }
 
@@ -120,20 +127,23 @@ TEST_F(PrinterWindows, previewShowsTheLabelAndPrintsOrSavesIt)
     TftagwellNew preview(spooler_);
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Label Preview"));
     EXPECT_EQ(preview.size(), QSize(714, 480));
-    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("<<Printer>>"));
-    EXPECT_EQ(preview.Page->zoom(), 300);
+    auto* printer = named<QLabel>(&preview, "lbl1");
+    auto* label = named<LabelPageView>(&preview, "Page");
+    auto* print = named<QPushButton>(&preview, "btn1");
+    EXPECT_EQ(printer->text(), QStringLiteral("<<Printer>>"));
+    EXPECT_EQ(label->zoom(), 300);
     preview.showLabel(page, QStringLiteral("LABELS"));
     EXPECT_TRUE(preview.isVisible());
     EXPECT_FALSE(preview.isModal());
-    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("LABELS"));
-    EXPECT_EQ(preview.btn1->text(), QStringLiteral("Print Label"));
+    EXPECT_EQ(printer->text(), QStringLiteral("LABELS"));
+    EXPECT_EQ(print->text(), QStringLiteral("Print Label"));
 
     // what the window shows decodes too
-    const QImage shown = preview.Page->grab().toImage();
+    const QImage shown = label->grab().toImage();
     EXPECT_EQ(decodeBarcodes(shown), QStringList{QStringLiteral("Code39\t00A1B2C3HE")});
 
     PrintCapture capture;
-    preview.btn1->click();
+    print->click();
     const QByteArray pdf = capture.nextJob(QStringLiteral("LABELS"));
     EXPECT_EQ(decodeBarcodesInPdf(pdf), QStringList{QStringLiteral("Code39\t00A1B2C3HE")});
 
@@ -150,7 +160,7 @@ TEST_F(PrinterWindows, previewWithoutAnyPrinterAsksToSelectOne)
     Spooler none(PrintCapture::noDefaultServer());
     TftagwellNew preview(none);
     preview.show();
-    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("** Select Printer **"));
+    EXPECT_EQ(named<QLabel>(&preview, "lbl1")->text(), QStringLiteral("** Select Printer **"));
 }
 
 TEST_F(PrinterWindows, driverPreviewsIntoTheWindowWhenAskedAndPrintsNothing)
@@ -167,8 +177,8 @@ TEST_F(PrinterWindows, driverPreviewsIntoTheWindowWhenAskedAndPrintsNothing)
     driver.AddBarCode(50, 40, QStringLiteral("00A1B2C3RE"));
     driver.PrintLabel();
     EXPECT_TRUE(preview.isVisible());
-    EXPECT_EQ(preview.lbl1->text(), QStringLiteral("Thermal_Labels_2"));
-    EXPECT_EQ(preview.Page->page().items().size(), 2);
+    EXPECT_EQ(named<QLabel>(&preview, "lbl1")->text(), QStringLiteral("Thermal_Labels_2"));
+    EXPECT_EQ(named<LabelPageView>(&preview, "Page")->page().items().size(), 2);
     // jobs of a queue arrive in order: the next one is the marker sent now
     spooler_.SendRawJob(QStringLiteral("Thermal_Labels_2"), QStringLiteral("marker"), "END");
     EXPECT_EQ(capture.nextJob(QStringLiteral("Thermal_Labels_2")), QByteArray("END"));

@@ -1,0 +1,141 @@
+// The pictures of the entry windows in docs/screenshots, taken under Xvfb by
+// scripts/screenshots.sh (the test label kestrova_screenshots, left out of
+// the default run). Each picture is checked against its window: the window's
+// size, and the control the picture is about visible on it. Without
+// KESTROVA_SCREENSHOT_DIR the pictures go to a temporary folder.
+#include "../EntryFixture.h"
+#include "NamedChild.h"
+#include "app/windows/TfPass.h"
+#include "entry/ProcedureSelection.h"
+#include "entry/windows/TfRemoteForm.h"
+#include "entry/windows/Tfcollect.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Whether a part of a picture holds more than one colour: something is
+// drawn there.
+bool drawn(const QImage& part)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < part.height() && colours.size() < 2; ++y)
+        for (int x = 0; x < part.width() && colours.size() < 2; ++x)
+            colours.insert(part.pixel(x, y));
+    return colours.size() > 1;
+}
+
+} // namespace
+
+class Screenshot : public EntryFixture
+{
+protected:
+    // Saves the window's picture as NAME.png and checks it: the window's
+    // size, and the control named `shows` visible and drawn on it.
+    void take(QWidget* window, const char* name, QSize size, const char* shows)
+    {
+        QCoreApplication::processEvents();
+        const QString file =
+            dir() + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+        ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+        const QImage picture(file);
+        const qreal ratio = window->devicePixelRatioF();
+        EXPECT_EQ(window->size(), size) << name;
+        EXPECT_EQ(picture.size(), size * ratio) << name;
+
+        const QWidget* shown = named<QWidget>(window, shows);
+        EXPECT_TRUE(shown->isVisible()) << name << ": " << shows << " is hidden";
+        const QRect where(shown->mapTo(window, QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(where))
+            << name << ": " << shows << " lies outside the window";
+        const QRect inPicture(where.topLeft() * ratio, where.size() * ratio);
+        EXPECT_TRUE(drawn(picture.copy(inPicture))) << name << ": " << shows << " is blank";
+    }
+
+    QString dir()
+    {
+        const QString wanted = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
+        if (wanted.isEmpty())
+            return temporary.path();
+        QDir().mkpath(wanted);
+        return wanted;
+    }
+
+    QTemporaryDir temporary;
+};
+
+TEST_F(Screenshot, EntryWindows)
+{
+    dm->account.AccountName = QStringLiteral("RIVERSIDE FAMILY CLINIC");
+    for (const char* last : {"ADAMS", "BROWN"})
+        addCompletePatient(QString::fromLatin1(last));
+    AddProcedure(*dm, QStringLiteral("GLU"));
+    AddProcedure(*dm, QStringLiteral("CBC"));
+    dm->tbPats.edit();
+    dm->tbPats.setValue(QStringLiteral("BDATE"), QDate(1993, 7, 2));
+    dm->tbPats.setValue(QStringLiteral("SEX"), QStringLiteral("F"));
+    dm->tbPats.setValue(QStringLiteral("PHYSICIAN"), QStringLiteral("DR. MILLER"));
+    dm->tbPats.setValue(QStringLiteral("LOCATION"), QStringLiteral("60614"));
+    dm->tbPats.setValue(QStringLiteral("INSID"), QStringLiteral("MCR"));
+    dm->tbPats.setValue(QStringLiteral("NOTES"), QStringLiteral("Fasting since 8 pm."));
+    SetParamCell(*dm, 1, QStringLiteral("65"));
+    SetParamCell(*dm, 2, QStringLiteral("140"));
+    SetParamCell(*dm, 6, QStringLiteral("no"));
+    SavePatient(*dm);
+
+    TfRemoteForm w(*dm);
+    w.FormCreate();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize mainSize(968, 680);
+    named<QLineEdit>(&w, "eName")->setFocus();
+    take(&w, "demographics", mainSize, "p1");
+
+    w.btProcsClick();
+    named<QLineEdit>(&w, "Edit1")->setText(QStringLiteral("BLO"));
+    SearchCatalogue(*dm, 0, QStringLiteral("BLO"));
+    take(&w, "procedures", mainSize, "p2");
+
+    w.btImportClick();
+    take(&w, "import", mainSize, "p3");
+
+    w.btDemoClick();
+    w.btSelectClick();
+    auto* ticks = named<QListWidget>(&w, "chkProcs");
+    ASSERT_GT(ticks->count(), 0);
+    ticks->item(0)->setCheckState(Qt::Checked);
+    take(&w, "selection-panel", mainSize, "Panel1");
+    w.btClosePanel1Click();
+
+    w.btFindClick();
+    named<QLineEdit>(&w, "eFind")->setText(QStringLiteral("BROWN"));
+    take(&w, "search-panel", mainSize, "pSearch");
+    w.btCloseSearchClick();
+
+    w.btSettingsClick();
+    take(&w, "proxy-panel", mainSize, "pnProxy");
+    w.btSettingsClick();
+
+    Tfcollect collect(*dm);
+    collect.FormShow();
+    collect.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&collect));
+    take(&collect, "collection-times", QSize(876, 562), "CollList");
+    collect.hide();
+
+    TfPass login(*dm, nullptr, [] {});
+    for (int i = 0; i < 12; ++i)
+        login.Timer1Timer();
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    QTest::keyClicks(named<QLineEdit>(&login, "eUser"), QStringLiteral("demo"));
+    take(&login, "login", QSize(829, 579), "eUser");
+    login.hide();
+}
