@@ -26,7 +26,7 @@ ProxyPanel::ProxyPanel(TDM& dm, QWidget* parent)
     // the password shows an "x" for every character
     password_->setEchoMode(QLineEdit::Password);
     password_->setStyleSheet(QStringLiteral("lineedit-password-character: 120;"));
-    port_ = box("port_");
+    port_ = box("ePort");
     port_->setText(QString::number(ProxySettings::DefaultPort));
     form->addRow(QStringLiteral("Server"), server_);
     form->addRow(QStringLiteral("Username"), user_);
