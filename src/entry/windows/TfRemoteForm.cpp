@@ -365,7 +365,7 @@ void TfRemoteForm::btSelectClick()
 
 void TfRemoteForm::btAddProcsClick()
 {
-    const QStringList ticked = selectionPanel_->tickedItems();
+    const QStringList ticked = selectionPanel_->tickedCodes();
     // the panel closes and the demographics page shows whatever the additions did
     const auto finish = qScopeGuard([this] {
         selectionPanel_->hide();
