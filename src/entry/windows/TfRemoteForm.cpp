@@ -3,6 +3,7 @@
 #include "app/Tdm.h"
 #include "entry/PatientRecords.h"
 #include "entry/ProcedureSelection.h"
+#include "entry/windows/ClosingGuard.h"
 #include "entry/windows/DemographicsPage.h"
 #include "entry/windows/EntryControls.h"
 #include "entry/windows/ImportPage.h"
@@ -88,6 +89,7 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
         Q_EMIT startupCheckDue();
     });
     wire();
+    closingGuard_ = new ClosingGuard(dm_, this);
 }
 
 void TfRemoteForm::buildFrame()

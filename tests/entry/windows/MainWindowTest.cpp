@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <functional>
 
 // The main window on a real database, as a person uses it.
 class MainWindowTest : public EntryFixture
@@ -440,4 +441,65 @@ TEST_F(MainWindowTest, FocusFrameFollowsTheFocusAndPausesForPanels)
     box("eRoom")->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(find<FocusHighlighter>("focus")->framed(), box("eRoom"));
+}
+
+TEST_F(MainWindowTest, EveryWayOfClosingStoresTheTyping)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"Close", [this] { QTest::mouseClick(button("btClose"), Qt::LeftButton); }},
+        {"the x", [this] { QTest::mouseClick(find<QLabel>("Label11"), Qt::LeftButton); }},
+        {"the window manager", [this] { w->close(); }},
+    };
+    int stored = 0;
+    for (const auto& c : ways) {
+        w->show();
+        QTest::mouseClick(button("btNewPat"), Qt::LeftButton);
+        type(box("eLast"), QStringLiteral("doe"));
+        type(box("eName"), QStringLiteral("jane"));
+        ASSERT_EQ(dm->tbPats.state(), Dataset::State::Edit) << c.way;
+        c.close();
+        EXPECT_FALSE(w->isVisible()) << c.way;
+        EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse) << c.way;
+        const ResultRows rows =
+            dm->ibdb.select(QStringLiteral("select PLAST, PNAME from patfile order by LABID desc"));
+        ASSERT_EQ(rows.rows.size(), ++stored) << c.way;
+        EXPECT_EQ(rows.value(0, QStringLiteral("PLAST")).toString(), QStringLiteral("DOE"))
+            << c.way;
+        EXPECT_EQ(rows.value(0, QStringLiteral("PNAME")).toString(), QStringLiteral("JANE"))
+            << c.way;
+    }
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingWithTypingThatCannotBeStoredAsksFirst)
+{
+    addCompletePatient();
+    box("eBDate")->setFocus();
+    box("eBDate")->setCursorPosition(0);
+    QTest::keyClicks(box("eBDate"), QStringLiteral("13452000"));
+    type(box("eName"), QStringLiteral("x"));
+    expectedErrors = QStringList(1, QStringLiteral("'13/45/2000' is not a valid date"));
+
+    prompts.queueAnswer(false); // stay
+    QTest::mouseClick(button("btClose"), Qt::LeftButton);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dm->tbPats.state(), Dataset::State::Edit); // the typing is still there
+    const auto asked = prompts.shownOfKind(QStringLiteral("yesno"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].first, QStringLiteral("Close Kestrova"));
+    EXPECT_TRUE(asked[0].second.contains(QStringLiteral("'13/45/2000' is not a valid date")))
+        << asked[0].second.toStdString();
+
+    prompts.queueAnswer(true); // close anyway
+    QTest::mouseClick(button("btClose"), Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse);
+    EXPECT_EQ(dm->ibdb.select(QStringLiteral("select PNAME from patfile"))
+                  .value(0, QStringLiteral("PNAME"))
+                  .toString(),
+              QStringLiteral("JANE"));
 }
