@@ -8,17 +8,6 @@
 
 #include <QJsonObject>
 
-namespace {
-QString fieldOf(const QJsonObject& request, const QString& name)
-{
-    for (const QJsonValue& f : request.value(QStringLiteral("fields")).toArray()) {
-        if (f.toArray()[0].toString() == name)
-            return f.toArray()[1].toString();
-    }
-    return QStringLiteral("<absent>");
-}
-} // namespace
-
 class SecureCalls : public TransportTest
 {
 protected:
@@ -89,7 +78,7 @@ TEST_F(SecureCalls, ARedirectOnSelectKeepsTheQuery)
     const QJsonObject repeated =
         sim.requestsTo(moved + QStringLiteral("/SELECT")).last().toObject();
     EXPECT_EQ(repeated.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
-    EXPECT_EQ(fieldOf(repeated, QStringLiteral("SQL")),
+    EXPECT_EQ(requestField(repeated, QStringLiteral("SQL")),
               QStringLiteral("SELECT COUNT(*) AS N FROM DEPTS"));
 }
 
@@ -122,13 +111,13 @@ TEST_F(SecureCalls, ARedirectOnScriptCarriesTheScriptOrIsRefused)
             const QJsonObject o = v.toObject();
             if (o.value(QStringLiteral("authorized")).toBool() &&
                 o.value(QStringLiteral("method")).toString() == QStringLiteral("POST") &&
-                fieldOf(o, QStringLiteral("SQL")) != QStringLiteral("<absent>"))
+                requestField(o, QStringLiteral("SQL")) != QStringLiteral("<absent>"))
                 scriptsAtAck.append(v);
         }
         if (c.followed) {
             EXPECT_TRUE(r.ok()) << c.name << " " << r.error.toStdString();
             ASSERT_EQ(scriptsAtAck.size(), 1) << c.name;
-            EXPECT_EQ(fieldOf(scriptsAtAck[0].toObject(), QStringLiteral("SQL")),
+            EXPECT_EQ(requestField(scriptsAtAck[0].toObject(), QStringLiteral("SQL")),
                       QStringLiteral("UPDATE LABACCOUNTS SET FAX1='1' WHERE ACCOUNT=1234;"));
             EXPECT_TRUE(prompts.shown().isEmpty()) << c.name;
         } else {
