@@ -184,7 +184,9 @@ Hop runHop(const CurlRequest& request, const QString& address, QByteArray& body)
     if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
         hop.redirect = QString::fromUtf8(location);
     hop.tooLarge = sink.tooLarge;
-    if (hop.code == CURLE_OPERATION_TIMEDOUT && !QByteArray(errorBuffer).contains("onnect"))
+    // the silence limit's own text is "Operation too slow...": in plain words
+    if (hop.code == CURLE_OPERATION_TIMEDOUT &&
+        QByteArray(errorBuffer).startsWith("Operation too slow"))
         hop.curlError =
             QStringLiteral("timed out: nothing arrived for %1 s").arg(silenceSeconds(s.timeoutMs));
     else if (hop.code != CURLE_OK)
