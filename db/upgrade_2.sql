@@ -51,12 +51,17 @@ GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON V_PROCEDURES TO SYSDBA WITH 
 
 SET TERM ^ ;
 
+/* A group whose descriptions or department ids do not fit the 400
+   characters of one row continues in another row of the same department
+   code and storage temperature, so every procedure of the patient is on a
+   label and none is dropped or cut. */
 ALTER PROCEDURE GET_BARCODES (PAT_IDX_IN INTEGER)
 RETURNS (PVT_CODE VARCHAR(4), COUNTER INTEGER, PROCS VARCHAR(400), DEPTNAME VARCHAR(400),
   STEMP VARCHAR(10))
 AS
 DECLARE VARIABLE DESCR VARCHAR(50);
 DECLARE VARIABLE DEPT VARCHAR(50);
+DECLARE VARIABLE ITEM VARCHAR(53);
 BEGIN
   FOR SELECT DISTINCT PVT_CODE, STEMP FROM V_DAILY WHERE PAT_IDX = :PAT_IDX_IN
       INTO :PVT_CODE, :STEMP DO
@@ -70,9 +75,19 @@ BEGIN
           AND STEMP IS NOT DISTINCT FROM :STEMP
         INTO :DESCR, :DEPT DO
     BEGIN
+      ITEM = '"' || COALESCE(DESCR, '') || '",';
+      DEPT = COALESCE(DEPT, '') || ',';
+      IF (COUNTER > 0 AND (CHAR_LENGTH(PROCS) + CHAR_LENGTH(ITEM) > 400
+          OR CHAR_LENGTH(DEPTNAME) + CHAR_LENGTH(DEPT) > 400)) THEN
+      BEGIN
+        SUSPEND;
+        COUNTER = 0;
+        PROCS = '';
+        DEPTNAME = '';
+      END
       COUNTER = COUNTER + 1;
-      PROCS = PROCS || '"' || COALESCE(DESCR, '') || '",';
-      DEPTNAME = DEPTNAME || COALESCE(DEPT, '') || ',';
+      PROCS = PROCS || ITEM;
+      DEPTNAME = DEPTNAME || DEPT;
     END
     SUSPEND;
   END

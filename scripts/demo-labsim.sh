@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sourced by scripts/run.sh: starts the laboratory simulator on this machine
 # with a fresh database and points the demo program folder at it (server
-# addresses, its certificate authority, the demo account's login).
+# addresses, its certificate authority, the demo account's login, a
+# workstation number).
 # Expects KESTROVA_HOME, BUILD, ROOT and the CLEANUP array of run.sh.
 LABSIM_STATE="${LABSIM_STATE:-$BUILD/labsim}"
 rm -f "$LABSIM_STATE/port"
@@ -34,11 +35,13 @@ sed -i -E \
   -e "s#^MakerSite=.*#MakerSite=$LABSIM_URL/#" \
   -e "s#^LabDatabase=.*#LabDatabase=127.0.0.1:VELTRAN#" \
   -e "s#^CaFile=.*#CaFile=$LABSIM_STATE/certs/ca.crt#" "$ini"
-# the service login of the [WebService] section
+# the service login of the [WebService] section, and a workstation number
+# when the folder has none (the demo is workstation 1 of its account)
 awk -v user="$LABSIM_USER" -v pass="$LABSIM_PASSWORD" '
   /^\[/ { section = $0 }
   section == "[WebService]" && /^User=/ { $0 = "User=" user }
   section == "[WebService]" && /^Password=/ { $0 = "Password=" pass }
+  section == "[Workstation]" && /^Number=[[:space:]]*$/ { $0 = "Number=1" }
   { print }' "$ini" >"$ini.new" && chmod 600 "$ini.new" && mv "$ini.new" "$ini"
 
 # the demo account, as the laboratory installs a workstation for it

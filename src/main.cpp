@@ -1,12 +1,17 @@
 // Program entry: the application context first, then the windows, in the
 // order the program relies on.
+#include "app/DatabaseCheck.h"
+#include "app/SetupNotices.h"
 #include "app/Tdm.h"
 #include "app/windows/TfPass.h"
 #include "entry/PatientRecords.h"
+#include "entry/windows/ClosingGuard.h"
 #include "entry/windows/TfRemoteForm.h"
 #include "entry/windows/Tfcollect.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/core/ProgramFolder.h"
+#include "platform/core/TerminationSignals.h"
 #include "platform/net/HttpClient.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/WidgetPrompts.h"
@@ -30,15 +35,25 @@ int main(int argc, char** argv)
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
     InstallPatientRules(dm);
+    // without its database the program could not even check a login
+    if (const QString missing = MissingDatabaseMessage(programFolder()); !missing.isEmpty()) {
+        prompts.ShowNotice(QStringLiteral("No database"), missing);
+        return 1;
+    }
     try {
         dm.DataModuleCreate();
     } catch (const KestrovaError& e) {
         // the error is shown and the program carries on with what was prepared
         prompts.ShowError(e.text());
     }
+    WarnAboutMissingSettings(prompts, dm.deployment());
+    // after the database is open: its embedded engine sets handlers of its own
+    TerminationSignals termination;
 
     TfRemoteForm main(dm);
     prompts.setParent(&main);
+    QObject::connect(&termination, &TerminationSignals::received, main.closingGuard(),
+                     &ClosingGuard::endOnSignal);
     TfPrint printSettings(dm, &main);
     main.setPrinterSettingsWindow(&printSettings);
     TftagwellNew labelPreview(Spooler(), &main);

@@ -58,7 +58,9 @@ SQL
 
   FIREBIRD="$rig/root" FIREBIRD_LOCK="$rig/lock" "$server" >"$rig/server.log" 2>&1 &
   local pid=$!
-  CLEANUP+=("kill $pid 2>/dev/null; wait $pid 2>/dev/null")
+  # A server told to stop within its first moments may never end: it gets
+  # five seconds, then it is killed (its databases are the run's own).
+  CLEANUP+=("kill $pid 2>/dev/null; for _ in {1..50}; do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null")
   local i
   for ((i = 0; i < 100; i++)); do
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break

@@ -1,7 +1,6 @@
 #include "entry/CollectionTimes.h"
 
 #include "app/Tdm.h"
-#include "entry/MaskMatch.h"
 #include "entry/PatientRecords.h"
 #include "platform/core/Clock.h"
 #include "platform/core/CommaText.h"
@@ -14,7 +13,12 @@ QString CollectionStamp(const QDateTime& moment)
     return QLocale::c().toString(moment, QStringLiteral("MM/dd/yyyy hh:mm:ss ap"));
 }
 
-QString CollectionTimeLines(TDM& dm, const QStringList& timeLines)
+QString CollectionItem::text() const
+{
+    return QStringLiteral("%1 - %2 - %3").arg(code, 8).arg(time, description);
+}
+
+QList<CollectionItem> CollectionTimeItems(TDM& dm, const QStringList& timeLines)
 {
     dm.RefreshPatientProcedures();
     const auto timeOf = [&timeLines](const QString& code) -> std::optional<QString> {
@@ -26,37 +30,32 @@ QString CollectionTimeLines(TDM& dm, const QStringList& timeLines)
         return std::nullopt;
     };
     Dataset& lines = dm.tbPatProcs;
-    QString out;
+    QList<CollectionItem> items;
     lines.disableControls();
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString code = lines.text(QStringLiteral("GENERICCODE"));
-        const QString time = timeOf(code).value_or(CollectionStamp(dm.clock().now()));
-        appendQuotedItem(out, QStringLiteral("%1 - %2 - %3")
-                                  .arg(code, 8)
-                                  .arg(time, lines.text(QStringLiteral("DESCRIPTION"))));
+        items.append({code, timeOf(code).value_or(CollectionStamp(dm.clock().now())),
+                      lines.text(QStringLiteral("DESCRIPTION"))});
     }
     lines.first();
     lines.enableControls();
+    return items;
+}
+
+QString CollectionTimeLines(TDM& dm, const QStringList& timeLines)
+{
+    QString out;
+    for (const CollectionItem& item : CollectionTimeItems(dm, timeLines))
+        appendQuotedItem(out, item.text());
     return out;
 }
 
-CollectionItem SplitCollectionItem(const QString& item)
-{
-    QStringList pieces;
-    MaskMatch(QStringLiteral("_- _-_"), item, true, pieces);
-    return {pieces.value(1).trimmed(), pieces.value(2).trimmed()};
-}
-
-QStringList ApplyCollectionTimes(const QStringList& items, const QList<bool>& ticked,
+QStringList ApplyCollectionTimes(const QList<CollectionItem>& items, const QList<bool>& ticked,
                                  const QString& stamp)
 {
     QStringList lines;
-    for (int i = 0; i < items.size(); ++i) {
-        CollectionItem it = SplitCollectionItem(items[i]);
-        if (ticked.value(i))
-            it.time = stamp;
-        lines << it.code + QLatin1Char('=') + it.time;
-    }
+    for (qsizetype i = 0; i < items.size(); ++i)
+        lines << items[i].code + QLatin1Char('=') + (ticked.value(i) ? stamp : items[i].time);
     return lines;
 }
 

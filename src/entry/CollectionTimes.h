@@ -15,25 +15,34 @@ class TDM;
 // The moment written as "mm/dd/yyyy hh:nn:ss am/pm".
 QString CollectionStamp(const QDateTime& moment);
 
-// One quoted item per procedure line of the current patient, in the order
-// of the lines, each followed by a comma (read back with readCommaList of
-// platform/core/CommaText.h): the code right-aligned in eight
-// characters, " - ", the time from timeLines (names without regard to case;
-// now when the code has none), " - ", the description. The lines are
-// reopened first and left on their first row.
-QString CollectionTimeLines(TDM& dm, const QStringList& timeLines);
-
-// The code and the time of a shown item.
+// The code and the time of one procedure line as the window shows it,
+// with the line's description. The code travels with the item, so codes
+// holding "-" and descriptions holding quotes stay whole.
 struct CollectionItem
 {
     QString code;
     QString time;
-};
-CollectionItem SplitCollectionItem(const QString& item);
+    QString description;
 
-// "Apply Date/Time": one line per item, the stamp for the ticked ones, the
-// shown time for the others.
-QStringList ApplyCollectionTimes(const QStringList& items, const QList<bool>& ticked,
+    // The shown text: the code right-aligned in eight characters, " - ",
+    // the time, " - ", the description.
+    QString text() const;
+};
+
+// One item per procedure line of the current patient, in the order of the
+// lines: the time from timeLines (names without regard to case; now when
+// the code has none). The lines are reopened first and left on their first
+// row.
+QList<CollectionItem> CollectionTimeItems(TDM& dm, const QStringList& timeLines);
+
+// The same items' texts as one comma text: each quoted (inner quotes
+// doubled) and followed by a comma, read back with readCommaList of
+// platform/core/CommaText.h.
+QString CollectionTimeLines(TDM& dm, const QStringList& timeLines);
+
+// "Apply Date/Time": one line "CODE=time" per item, the stamp for the
+// ticked ones, the shown time for the others.
+QStringList ApplyCollectionTimes(const QList<CollectionItem>& items, const QList<bool>& ticked,
                                  const QString& stamp);
 
 // The time list of the current patient (its XLIST lines).

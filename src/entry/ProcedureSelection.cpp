@@ -85,23 +85,19 @@ QString FindProcedureCode(const TDM& dm, const QString& code)
     return r.isEmpty() ? QString() : r.value(0, QStringLiteral("GENERICCODE")).toString();
 }
 
-QStringList SelectionItems(const TDM& dm, bool byDescription)
+QList<SelectionItem> SelectionItems(const TDM& dm, bool byDescription)
 {
     const ResultRows r = dm.ibdb.select(
         byDescription
             ? QStringLiteral("select * from v_procedures where counter>0 order by description")
             : QStringLiteral("select * from v_procedures where counter>0 order by counter desc"));
-    QStringList items;
-    for (int i = 0; i < r.rows.size(); ++i)
-        items << r.value(i, QStringLiteral("GENERICCODE")).toString() + QLatin1Char('-') +
-                     r.value(i, QStringLiteral("DESCRIPTION")).toString();
+    QList<SelectionItem> items;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const QString code = r.value(i, QStringLiteral("GENERICCODE")).toString();
+        items.append(
+            {code, code + QLatin1Char('-') + r.value(i, QStringLiteral("DESCRIPTION")).toString()});
+    }
     return items;
-}
-
-QString SelectionItemCode(const QString& item)
-{
-    const qsizetype dash = item.indexOf(QLatin1Char('-'));
-    return dash < 0 ? item : item.left(dash);
 }
 
 int PatientLineCount(const TDM& dm)
@@ -115,7 +111,7 @@ int PatientLineCount(const TDM& dm)
         .toInt();
 }
 
-void AddSelectedProcedures(TDM& dm, const QStringList& tickedItems,
+void AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
                            const std::function<void()>& printLabels)
 {
     SavePatient(dm);
@@ -124,9 +120,8 @@ void AddSelectedProcedures(TDM& dm, const QStringList& tickedItems,
     std::exception_ptr failure;
     try {
         if (!patIdx.isNull())
-            for (const QString& item : tickedItems)
-                dm.ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"),
-                                         {patIdx, SelectionItemCode(item)});
+            for (const QString& code : tickedCodes)
+                dm.ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {patIdx, code});
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,16 +31,22 @@ int CountUsedProcedures(const TDM& dm);
 // The code as stored in the catalogue, or empty when it is not there.
 QString FindProcedureCode(const TDM& dm, const QString& code);
 
-// The selection panel's items, "CODE-Description", of the procedures with a
-// usage counter above 0: by description or most frequent first.
-QStringList SelectionItems(const TDM& dm, bool byDescription);
-// The code of a selection item: the text before its first "-".
-QString SelectionItemCode(const QString& item);
+// One item of the selection panel: the procedure's code and the text shown,
+// "CODE-Description". The code travels with the item, so a code that holds
+// "-" (ABC-1) is added whole.
+struct SelectionItem
+{
+    QString code;
+    QString text;
+};
+// The selection panel's items, of the procedures with a usage counter above
+// 0: by description or most frequent first.
+QList<SelectionItem> SelectionItems(const TDM& dm, bool byDescription);
 // Adds the ticked items' codes to the current patient (demographics not
 // tested again), then reopens the lines; when the patient had no lines
 // before, printLabels runs once. An error of an addition is thrown after
 // the lines were reopened and the labels considered.
-void AddSelectedProcedures(TDM& dm, const QStringList& tickedItems,
+void AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
                            const std::function<void()>& printLabels);
 // Lines the current patient has in PATFILEDAILY.
 int PatientLineCount(const TDM& dm);

@@ -1,5 +1,6 @@
 #include "server/RemoteCalls.h"
 
+#include "app/SetupNotices.h"
 #include "app/Tdm.h"
 #include "platform/core/CommaText.h"
 #include "platform/core/UserPrompts.h"
@@ -39,6 +40,12 @@ void ShowRemoteFailure(UserPrompts& prompts, const RemoteResult& result)
     case RemoteFailure::NotGzip:
     case RemoteFailure::BadDocument:
         prompts.ShowNotice(QStringLiteral("Connection Fail"), QStringLiteral("Try later"));
+        return;
+    case RemoteFailure::Refused:
+        prompts.ShowNotice(QStringLiteral("Not sent to an insecure address"), result.error);
+        return;
+    case RemoteFailure::NoLogin:
+        ShowNotice(prompts, MissingServiceLoginNotice());
         return;
     }
 }

@@ -16,6 +16,9 @@ enum class RemoteFailure
     EmptyReply,  // "/SELECT" answered with an empty body
     NotGzip,     // the reply could not be decompressed
     BadDocument, // the decompressed reply is not a readable dataset document
+    Refused,     // nothing was sent: an address that is not https, or a redirect
+                 // to another server (error says which)
+    NoLogin,     // nothing was sent: the deployment settings hold no web-service login
 };
 
 // The outcome of one call of the web service, returned by every remote

@@ -13,9 +13,14 @@
 ServerList ReadServerList(const QString& path, const QString& key)
 {
     const IniFile ini(path);
-    const int count =
+    const int declared =
         WholeNumberOr(ini.value(QStringLiteral("INIT"), QStringLiteral("MAXADDR")), 3);
     ServerList list;
+    // A downloaded list decides how many sections are read: a huge count
+    // would keep the program reading (and probing) for ever.
+    const int count = qMin(declared, MaxServerSections);
+    if (declared > MaxServerSections)
+        list.cappedFrom = declared;
     for (int i = 1; i <= count; ++i) {
         const QString section = QString::number(i);
         const QString base = ini.value(section, key);
@@ -40,7 +45,7 @@ QString PickServer(const QStringList& candidates,
     return {};
 }
 
-bool ProbeServer(const WebService& ws, int position, const QString& address)
+bool ProbeServer(const WebService& ws, int position, const QString& address, QString* refusal)
 {
     ws.web2.clearRequest();
     ws.web2.addField(QStringLiteral("ID"),
@@ -48,10 +53,14 @@ bool ProbeServer(const WebService& ws, int position, const QString& address)
     ws.web2.addField(QStringLiteral("DB"), QStringLiteral("VELTRAN"));
     // The log names the server of the previous call: the choice is not over.
     const QString lastServer = ws.addresses.ServerUrl;
-    if (ws.web2.post(address + QStringLiteral("/ack")).ok) {
+    const HttpResult reply =
+        ws.send(QStringLiteral("POST"), address + QStringLiteral("/ack"), lastServer);
+    if (reply.ok) {
         ws.logExchange(QStringLiteral("Connection Avail"), address, lastServer);
         return true;
     }
+    if (reply.refused && refusal)
+        *refusal = reply.error;
     const QString when = ws.clock.now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
     try {
         IniAccess(ws.exeDir + QStringLiteral("ERROR_DNS.INI"), QStringLiteral("ERROR_DNS"),
@@ -64,33 +73,55 @@ bool ProbeServer(const WebService& ws, int position, const QString& address)
     return false;
 }
 
-bool DownloadServerList(const WebService& ws, const QString& address)
+bool DownloadServerList(const WebService& ws, const QString& address, QString* refusal)
 {
     // An existing list spelt in other letter case is the same file.
     const QString file = resolveCaseInsensitive(ws.exeDir + ServerListFileName());
-    return ws.download.download(address, file).ok;
+    const HttpResult reply = ws.fetch(address, file);
+    if (reply.refused && refusal)
+        *refusal = reply.error;
+    return reply.ok;
 }
 
 ServerChoice ResolveServer(const WebService& ws)
 {
     ServerChoice choice;
-    const QString file = ws.exeDir + ServerListFileName();
-    if (!QFile::exists(resolveCaseInsensitive(file))) {
-        choice.downloadOk = DownloadServerList(ws, ws.addresses.DnsUrl);
-        if (!*choice.downloadOk)
-            return choice;
-    }
-    const auto probe = [&ws](int position, const QString& candidate) {
-        return ProbeServer(ws, position, candidate);
+    const auto download = [&ws, &choice] {
+        QString refusal;
+        choice.downloadOk = DownloadServerList(ws, ws.addresses.DnsUrl, &refusal);
+        if (!refusal.isEmpty())
+            choice.refused << refusal;
+        return *choice.downloadOk;
     };
-    choice.list = ReadServerList(file);
+    const auto probe = [&ws, &choice](int position, const QString& candidate) {
+        QString refusal;
+        const bool answered = ProbeServer(ws, position, candidate, &refusal);
+        if (!refusal.isEmpty())
+            choice.refused << refusal;
+        return answered;
+    };
+    if (!ws.hasLogin()) {
+        choice.noLogin = true;
+        return choice;
+    }
+    const QString file = ws.exeDir + ServerListFileName();
+    const auto readList = [&ws, &choice, &file] {
+        choice.list = ReadServerList(file);
+        if (choice.list->cappedFrom > 0)
+            ws.logExchange(QStringLiteral("SERVER LIST"),
+                           QStringLiteral("MAXADDR=%1 is more than %2: only sections 1 to %2 "
+                                          "are read")
+                               .arg(choice.list->cappedFrom)
+                               .arg(MaxServerSections),
+                           ws.addresses.ServerUrl);
+    };
+    if (!QFile::exists(resolveCaseInsensitive(file)) && !download())
+        return choice;
+    readList();
     choice.serverUrl = PickServer(choice.list->candidates, probe);
-    if (choice.serverUrl.isEmpty()) {
-        choice.downloadOk = DownloadServerList(ws, ws.addresses.DnsUrl);
-        if (*choice.downloadOk) {
-            choice.list = ReadServerList(file);
-            choice.serverUrl = PickServer(choice.list->candidates, probe);
-        }
+    if (choice.serverUrl.isEmpty() && download()) {
+        readList();
+        choice.serverUrl = PickServer(choice.list->candidates, probe);
     }
     return choice;
 }

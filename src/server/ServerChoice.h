@@ -17,17 +17,21 @@ inline QString ServerListFileName()
     return QStringLiteral("servers_dns_emp.ini");
 }
 
+// The most server sections a list is read for, whatever its MAXADDR says.
+constexpr int MaxServerSections = 50;
+
 // The candidates of a server-list file.
 struct ServerList
 {
     QStringList candidates; // BACK + WEB.SERVICE of each section with a BACK, in order
     QString servicePath;    // WEB.SERVICE of the last section read
+    int cappedFrom = 0;     // a MAXADDR above MaxServerSections; 0 when not capped
 };
 
 // Reads sections 1 to MAXADDR of section INIT (3 when missing or not a whole
-// number); a section whose key (BACK) is empty adds no candidate. A missing
-// or unreadable file gives no candidates. The file name matches without
-// regard to case.
+// number, MaxServerSections at most); a section whose key (BACK) is empty
+// adds no candidate. A missing or unreadable file gives no candidates. The
+// file name matches without regard to case.
 ServerList ReadServerList(const QString& path, const QString& key = QStringLiteral("BACK"));
 
 // Walks the candidates in order with a position that counts every entry
@@ -38,12 +42,16 @@ QString PickServer(const QStringList& candidates,
 
 // One "/ack" call to a candidate (fields ID, the time as yymmdd-hhmmss, and
 // DB=VELTRAN). Both outcomes are logged; a failure is also recorded in
-// ERROR_DNS.INI under "DNS" + position with the address and the time.
-bool ProbeServer(const WebService& ws, int position, const QString& address);
+// ERROR_DNS.INI under "DNS" + position with the address and the time. A
+// candidate that is not an https address is not called; why is put in
+// *refusal when given.
+bool ProbeServer(const WebService& ws, int position, const QString& address,
+                 QString* refusal = nullptr);
 
 // Fetches the server-list file into the program folder, directly (never
-// through the proxy); true when it arrived.
-bool DownloadServerList(const WebService& ws, const QString& address);
+// through the proxy); true when it arrived. An address that is not https is
+// not called; why is put in *refusal when given.
+bool DownloadServerList(const WebService& ws, const QString& address, QString* refusal = nullptr);
 
 // What a server choice found. The context shows it once the call is over:
 // ServerUrl, and when a list was read ServicePath and UrlList, and when a
@@ -53,9 +61,16 @@ struct ServerChoice
     QString serverUrl;              // the first candidate that answered; empty: none
     std::optional<ServerList> list; // the list read last
     std::optional<bool> downloadOk; // the outcome of the last download
+    // Why addresses were not called (not https, a redirect elsewhere), in
+    // the order met; empty when every address was called.
+    QStringList refused;
+    // No web-service login: nothing was downloaded or probed.
+    bool noLogin = false;
 };
 
 // The server list of the program folder (downloaded first when missing),
 // probed in order; when none answers, the list is downloaded once more and
 // probed again. No list and a failed download: no server, nothing probed.
+// A list whose MAXADDR was capped is logged ("SERVER LIST"). Without a
+// web-service login nothing is fetched or probed.
 ServerChoice ResolveServer(const WebService& ws);

@@ -1,6 +1,7 @@
 #include "server/WebCalls.h"
 
 #include "app/ServiceAddresses.h"
+#include "app/SetupNotices.h"
 #include "platform/core/Error.h"
 #include "platform/net/Compression.h"
 #include "server/WebService.h"
@@ -14,17 +15,31 @@ RemoteResult SendToServer(const WebService& ws, const ServerChoice& server, cons
 {
     RemoteResult r;
     r.server = server;
-    if (server.serverUrl.isEmpty())
+    if (server.noLogin) {
+        r.failure = RemoteFailure::NoLogin;
+        r.error = MissingServiceLoginNotice().content;
+        return r;
+    }
+    if (server.serverUrl.isEmpty()) {
+        // no server answered; an address refused on the way is the reason
+        // the site can act on
+        if (!server.refused.isEmpty()) {
+            r.failure = RemoteFailure::Refused;
+            r.error = server.refused.first();
+        }
         return r; // NoServer
+    }
     ws.web2.clearRequest();
     for (const FormField& f : call.fields)
         ws.web2.addField(f.name, f.value);
     ws.logExchange(call.logTitle, call.logText, server.serverUrl);
-    const HttpResult reply = ws.web2.send(call.method, server.serverUrl + call.path);
+    const HttpResult reply = ws.send(call.method, server.serverUrl + call.path, server.serverUrl);
     r.status = reply.status;
     r.body = reply.body;
     r.error = reply.error;
-    r.failure = reply.ok ? RemoteFailure::None : RemoteFailure::Request;
+    r.failure = reply.ok        ? RemoteFailure::None
+                : reply.refused ? RemoteFailure::Refused
+                                : RemoteFailure::Request;
     return r;
 }
 

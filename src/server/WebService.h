@@ -31,10 +31,22 @@ struct WebService
 
     // One entry of the communication log about the server named.
     void logExchange(const QString& title, const QString& text, const QString& serverUrl) const;
+
+    // The web client's request (its fields as added) to the address. A
+    // request the client refused to send (an address that is not https, a
+    // redirect to another server) is logged as "REFUSED" with the reason.
+    HttpResult send(const QString& method, const QString& address, const QString& serverUrl) const;
+    // The downloader's fetch of a file, refusals logged the same way.
+    HttpResult fetch(const QString& address, const QString& localFile) const;
+
+    // Whether the web-service login (user and password of the deployment
+    // settings) is there; without it no call is made.
+    bool hasLogin() const;
 };
 
 WebService WebServiceOf(TDM& dm);
 
 // The connectivity check: GET of the ack address without fields; true when
-// it answered. Nothing is shown or logged.
+// it answered. Nothing is shown; only a refusal is logged. Without a
+// web-service login nothing is sent and the check fails.
 bool CheckConnection(const WebService& ws);

@@ -5,6 +5,7 @@
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -156,4 +157,110 @@ TEST(SchemaUpgrade, MissingDatabaseFailsWithItsName)
     } catch (const KestrovaError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("WEBDAV_NEW.FDB"))) << e.what();
     }
+}
+
+// The rows an older workstation holds come through every step unchanged,
+// and the views and procedures the steps redefine return them as before.
+TEST(SchemaUpgrade, AnOlderDatabaseKeepsItsRows)
+{
+    TestFolder folder;
+    const QString path = folder.installPreUpgradeDatabase();
+    {
+        const auto db = openDatabase(path);
+        db->execute(QStringLiteral("INSERT INTO DEPTS VALUES ('CHEM', 'Chemistry', 'CH')"));
+        db->execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')"));
+        db->execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, "
+                                   "COUNTER) VALUES ('GLU', 'GLUCOSE', 'CHEM', 7)"));
+        db->execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, "
+                                   "COUNTER) VALUES ('CBC', 'BLOOD COUNT', 'HEM', 3)"));
+        db->execute(QStringLiteral("INSERT INTO PATFILE (LABID, PNAME, PLAST, BDATE, SEX, AGE, "
+                                   "AGEU, PHYSICIAN, SS, NOTES, PARAMS, PAT_IDX) VALUES (41, "
+                                   "'JANE', 'DOE', '1980-06-20', 'F', 43, 'Y', 'DR WHO', "
+                                   "'5551234', 'fasting', 'P1=70\r\n', 41)"));
+        db->executeProcedure(QStringLiteral("PROCEDURES_ADD"), {41, QStringLiteral("GLU")});
+        db->executeProcedure(QStringLiteral("PROCEDURES_ADD"), {41, QStringLiteral("CBC")});
+        db->executeProcedure(QStringLiteral("ADD_CONFIG"),
+                             {QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"),
+                              QStringLiteral("first line\r\nsecond line")});
+        db->execute(QStringLiteral("INSERT INTO MESSAGES (IDX, MESS) VALUES (41, 'OBX|1|ST|x')"));
+    }
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3}));
+
+    const auto db = openDatabase(path);
+    const ResultRows patient = db->select(
+        QStringLiteral("SELECT PNAME, PLAST, BDATE, SEX, AGE, AGEU, PHYSICIAN, SS, NOTES, PARAMS, "
+                       "PAT_IDX FROM PATFILE"));
+    ASSERT_EQ(patient.rows.size(), 1);
+    EXPECT_EQ(patient.value(0, QStringLiteral("PLAST")).toString(), QStringLiteral("DOE"));
+    EXPECT_EQ(patient.value(0, QStringLiteral("PNAME")).toString(), QStringLiteral("JANE"));
+    EXPECT_EQ(patient.value(0, QStringLiteral("BDATE")).toDate(), QDate(1980, 6, 20));
+    EXPECT_EQ(patient.value(0, QStringLiteral("AGE")).toInt(), 43);
+    EXPECT_EQ(patient.value(0, QStringLiteral("SS")).toString(), QStringLiteral("5551234"));
+    EXPECT_EQ(patient.value(0, QStringLiteral("NOTES")).toByteArray(), QByteArray("fasting"));
+    EXPECT_EQ(patient.value(0, QStringLiteral("PARAMS")).toByteArray(), QByteArray("P1=70\r\n"));
+    // the columns the steps added hold nothing yet
+    EXPECT_EQ(db->select(QStringLiteral("SELECT COUNT(*) FROM PATFILE WHERE INSID IS NULL AND "
+                                        "RLABID IS NULL AND XLIST IS NULL AND HL7ZE IS NULL"))
+                  .rows[0][0]
+                  .toInt(),
+              1);
+
+    const ResultRows lines = db->select(
+        QStringLiteral("SELECT GENERICCODE FROM PATFILEDAILY WHERE PAT_IDX = 41 ORDER BY IDX"));
+    ASSERT_EQ(lines.rows.size(), 2);
+    EXPECT_EQ(lines.value(0, QStringLiteral("GENERICCODE")).toString(), QStringLiteral("GLU"));
+    EXPECT_EQ(lines.value(1, QStringLiteral("GENERICCODE")).toString(), QStringLiteral("CBC"));
+
+    const ResultRows config = db->select(
+        QStringLiteral("SELECT VVALUE, VARINI FROM CONFIG WHERE VNAME = 'USER.ACCOUNT'"));
+    ASSERT_EQ(config.rows.size(), 1);
+    EXPECT_EQ(config.value(0, QStringLiteral("VVALUE")).toString(), QStringLiteral("1234"));
+    EXPECT_EQ(config.value(0, QStringLiteral("VARINI")).toString(),
+              QStringLiteral("first line\r\nsecond line"));
+
+    const ResultRows message = db->select(QStringLiteral("SELECT MESS, XTRA FROM MESSAGES"));
+    ASSERT_EQ(message.rows.size(), 1);
+    EXPECT_EQ(message.value(0, QStringLiteral("MESS")).toString(), QStringLiteral("OBX|1|ST|x"));
+    EXPECT_TRUE(message.value(0, QStringLiteral("XTRA")).isNull());
+
+    // the views and procedures the steps redefined, on the old rows
+    const ResultRows daily = db->select(QStringLiteral(
+        "SELECT GENERICCODE, DESCRIPTION, DEPTID2, PVT_CODE, DEPTNAME, STEMP, PLAST, RLABID "
+        "FROM V_DAILY WHERE PAT_IDX = 41 ORDER BY GENERICCODE"));
+    ASSERT_EQ(daily.rows.size(), 2);
+    EXPECT_EQ(daily.value(0, QStringLiteral("GENERICCODE")).toString(), QStringLiteral("CBC"));
+    EXPECT_EQ(daily.value(0, QStringLiteral("DEPTNAME")).toString(), QStringLiteral("Hematology"));
+    EXPECT_EQ(daily.value(0, QStringLiteral("PVT_CODE")).toString(), QStringLiteral("HE"));
+    EXPECT_EQ(daily.value(1, QStringLiteral("DESCRIPTION")).toString(), QStringLiteral("GLUCOSE"));
+    EXPECT_EQ(daily.value(1, QStringLiteral("PLAST")).toString(), QStringLiteral("DOE"));
+    EXPECT_TRUE(daily.value(1, QStringLiteral("STEMP")).isNull()); // no handling code yet
+    EXPECT_TRUE(daily.value(1, QStringLiteral("RLABID")).isNull());
+
+    const ResultRows groups = db->select(
+        QStringLiteral("SELECT PVT_CODE, STEMP, COUNTER, PROCS, DEPTNAME FROM GET_BARCODES(41) "
+                       "ORDER BY PVT_CODE"));
+    ASSERT_EQ(groups.rows.size(), 2);
+    EXPECT_EQ(groups.value(0, QStringLiteral("PVT_CODE")).toString(), QStringLiteral("CH"));
+    EXPECT_EQ(groups.value(0, QStringLiteral("PROCS")).toString(), QStringLiteral("\"GLUCOSE\","));
+    EXPECT_EQ(groups.value(0, QStringLiteral("DEPTNAME")).toString(), QStringLiteral("CHEM,"));
+    EXPECT_EQ(groups.value(0, QStringLiteral("COUNTER")).toInt(), 1);
+    EXPECT_EQ(groups.value(1, QStringLiteral("PROCS")).toString(),
+              QStringLiteral("\"BLOOD COUNT\","));
+    EXPECT_TRUE(groups.value(1, QStringLiteral("STEMP")).isNull());
+
+    const ResultRows exported = db->select(
+        QStringLiteral("SELECT P.*, M.MESS AS XTRAF FROM PAT_EXPORT('1234') P LEFT JOIN MESSAGES M "
+                       "ON M.IDX = P.LABID"));
+    ASSERT_EQ(exported.rows.size(), 1);
+    EXPECT_EQ(exported.value(0, QStringLiteral("LABID")).toInt(), 41);
+    EXPECT_EQ(exported.value(0, QStringLiteral("PATNAME")).toString(), QStringLiteral("DOE, JANE"));
+    EXPECT_EQ(exported.value(0, QStringLiteral("PROCS")).toString(), QStringLiteral("GLU|CBC|"));
+    EXPECT_EQ(exported.value(0, QStringLiteral("ACCOUNT")).toInt(), 1234);
+    EXPECT_EQ(exported.value(0, QStringLiteral("SEX")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(exported.value(0, QStringLiteral("BDATE")).toDate(), QDate(1980, 6, 20));
+    EXPECT_EQ(exported.value(0, QStringLiteral("PHYSICIAN")).toString(), QStringLiteral("DR WHO"));
+    EXPECT_EQ(exported.value(0, QStringLiteral("PARAMS")).toByteArray(), QByteArray("P1=70\r\n"));
+    EXPECT_EQ(exported.value(0, QStringLiteral("XTRAF")).toString(), QStringLiteral("OBX|1|ST|x"));
+    EXPECT_TRUE(exported.value(0, QStringLiteral("RLABID")).toString().isEmpty());
+    EXPECT_TRUE(exported.value(0, QStringLiteral("HL7ZE")).toByteArray().isEmpty());
 }

@@ -114,6 +114,59 @@ TEST_F(StoredProceduresTest, BarcodesGroupByGroupCodeAndHandling)
               QStringLiteral("20,"));
 }
 
+// A group whose quoted descriptions would pass the 400 characters of PROCS
+// continues in further rows of the same group: every procedure is on a
+// label, none is cut or dropped.
+TEST_F(StoredProceduresTest, ABarcodeGroupTooLongForOneRowContinuesInTheNext)
+{
+    const struct
+    {
+        int lines; // 48-character descriptions in one group (50 with quotes, 51 with the comma)
+        int rowsOfGroup;
+    } cases[] = {{7, 1}, {8, 2}, {14, 2}, {15, 3}}; // seven fit one row
+    for (const auto& c : cases) {
+        db.execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
+        db.execute(QStringLiteral("DELETE FROM PATFILE"));
+        db.execute(QStringLiteral("DELETE FROM PROCEDURES WHERE GENERICCODE STARTING 'L'"));
+        QStringList codes{QStringLiteral("CBC")};
+        QStringList descriptions;
+        for (int i = 0; i < c.lines; ++i) {
+            const QString code = QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0'));
+            descriptions << QStringLiteral("LONG PROCEDURE DESCRIPTION NUMBER %1 ").arg(code) +
+                                QString(48 - 38, QLatin1Char('X'));
+            db.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, "
+                                      "DEPTID2, PARAM1, COUNTER) VALUES (?, ?, '10', 'R', 0)"),
+                       {code, descriptions.last()});
+            codes << code;
+        }
+        ASSERT_EQ(descriptions.first().size(), 48);
+        addPatient(9, QStringLiteral("LONG"), QStringLiteral("LIST"), codes);
+
+        const ResultRows r = db.selectProcedure(QStringLiteral("GET_BARCODES"), {9});
+        QStringList listed;
+        int rows = 0;
+        int counted = 0;
+        for (int i = 0; i < r.rows.size(); ++i) {
+            if (r.value(i, QStringLiteral("PVT_CODE")).toString() != QStringLiteral("CH"))
+                continue; // the hematology group
+            ++rows;
+            EXPECT_EQ(r.value(i, QStringLiteral("STEMP")).toString(), QStringLiteral("R"));
+            const QString procs = r.value(i, QStringLiteral("PROCS")).toString();
+            EXPECT_LE(procs.size(), 400);
+            const QStringList items = procs.chopped(2).mid(1).split(QStringLiteral("\",\""));
+            EXPECT_EQ(r.value(i, QStringLiteral("COUNTER")).toInt(), items.size());
+            EXPECT_EQ(r.value(i, QStringLiteral("DEPTNAME")).toString(),
+                      QStringLiteral("10,").repeated(items.size()));
+            listed << items;
+            counted += items.size();
+        }
+        EXPECT_EQ(rows, c.rowsOfGroup) << c.lines;
+        EXPECT_EQ(counted, c.lines) << c.lines;
+        listed.sort();
+        EXPECT_EQ(listed, descriptions) << c.lines;
+    }
+}
+
 TEST_F(StoredProceduresTest, DeleteOneAndAllLeavesOtherPatientsAlone)
 {
     addPatient(1, QStringLiteral("A"), QStringLiteral("A"),

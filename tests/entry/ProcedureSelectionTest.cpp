@@ -93,30 +93,38 @@ TEST_F(ProcedureSelectionTest, LookupsCountAndFindCodes)
 
 TEST_F(ProcedureSelectionTest, SelectionPanelAddsTickedCodesAndPrintsOnce)
 {
-    EXPECT_EQ(SelectionItems(*dm, false),
-              (QStringList{QStringLiteral("CBC-BLOOD COUNT"), QStringLiteral("GLU-GLUCOSE"),
-                           QStringLiteral("ABC-1-ALBUMIN")}));
-    const QStringList byDesc = SelectionItems(*dm, true);
-    EXPECT_EQ(byDesc.first(), QStringLiteral("ABC-1-ALBUMIN"));
-    EXPECT_EQ(SelectionItemCode(QStringLiteral("ABC-1-ALBUMIN")), QStringLiteral("ABC"));
+    // a quote in a description and a "-" in a code travel whole
+    dm->ibdb.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, "
+                                    "COUNTER) VALUES ('VD-25', 'VITAMIN \"D\" 25-OH', 'CH', 2)"));
+    const auto shown = [](const QList<SelectionItem>& items) {
+        QStringList out;
+        for (const SelectionItem& item : items)
+            out << item.code + QStringLiteral(" | ") + item.text;
+        return out;
+    };
+    EXPECT_EQ(
+        shown(SelectionItems(*dm, false)),
+        (QStringList{QStringLiteral("CBC | CBC-BLOOD COUNT"), QStringLiteral("GLU | GLU-GLUCOSE"),
+                     QStringLiteral("VD-25 | VD-25-VITAMIN \"D\" 25-OH"),
+                     QStringLiteral("ABC-1 | ABC-1-ALBUMIN")}));
+    EXPECT_EQ(shown(SelectionItems(*dm, true)).first(), QStringLiteral("ABC-1 | ABC-1-ALBUMIN"));
 
     addCompletePatient();
     int printed = 0;
-    AddSelectedProcedures(*dm, {QStringLiteral("CBC-BLOOD COUNT"), QStringLiteral("GLU-GLUCOSE")},
-                          [&] { ++printed; });
+    AddSelectedProcedures(*dm, {QStringLiteral("CBC"), QStringLiteral("GLU")}, [&] { ++printed; });
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("CBC"), QStringLiteral("GLU")}));
-    AddSelectedProcedures(*dm, {QStringLiteral("ABC-1-ALBUMIN")}, [&] { ++printed; });
+    AddSelectedProcedures(*dm, {QStringLiteral("ABC-1"), QStringLiteral("VD-25")},
+                          [&] { ++printed; });
     EXPECT_EQ(printed, 1); // the patient had lines already
-    // the code before the first "-" is not in the catalogue: counted, not shown
-    EXPECT_EQ(PatientLineCount(*dm), 3);
-    EXPECT_EQ(dm->tbPatProcs.recordCount(), 2);
+    EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("ABC-1"), QStringLiteral("CBC"),
+                                        QStringLiteral("GLU"), QStringLiteral("VD-25")}));
 
     // a failing addition still refreshes and prints, then reports
     addCompletePatient(QStringLiteral("ROE"));
-    EXPECT_THROW(AddSelectedProcedures(
-                     *dm, {QStringLiteral("GLU-GLUCOSE"), QStringLiteral("WAYTOOLONGCODE-X")},
-                     [&] { ++printed; }),
+    EXPECT_THROW(AddSelectedProcedures(*dm,
+                                       {QStringLiteral("GLU"), QStringLiteral("WAYTOOLONGCODE")},
+                                       [&] { ++printed; }),
                  KestrovaError);
     EXPECT_EQ(printed, 2);
     EXPECT_EQ(lineCodes(), QStringList{QStringLiteral("GLU")});

@@ -10,6 +10,7 @@
 #include "platform/print/PrintErrors.h"
 #include "printing/driver/Tagwell.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,4 +252,66 @@ TEST_F(LabelOperations, badSettingsAndMissingPrinterStopBeforeAnythingIsSent)
     for (const QString& queue : {QStringLiteral("LABELS"), QStringLiteral("Office_Laser")})
         EXPECT_TRUE(capture.newJobFiles(queue).isEmpty());
     EXPECT_FALSE(QFile::exists(printer_.logFilePath()));
+}
+
+// A printer that fails part-way: the labels sent before stay sent, the
+// error ends the run with the printer's message, and nothing after it is
+// sent or logged as sent.
+TEST_F(LabelOperations, aPrinterFailingAfterTheFirstLabelStopsTheRest)
+{
+    const LabelPatient patient = addPatient(
+        8, QStringLiteral("00A1B2D3"),
+        {QStringLiteral("CBC"), QStringLiteral("GLU"), QStringLiteral("A1C")}); // three groups
+    const FailingLabelQueue failing(1);
+    config_.AddConfig(QStringLiteral("BARCODE.PRINTER"), failing.name());
+    PrintCapture capture;
+    try {
+        PrintPatientLabels(sources_, patient);
+        ADD_FAILURE() << "every label was printed";
+    } catch (const ERAWPrintError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Error printing the document \"Corvane Tagwell\"."));
+    }
+    const QByteArray first = capture.nextJob(QStringLiteral("LABELS"));
+    ASSERT_TRUE(first.startsWith(EplHeader)) << first.constData();
+    QThread::msleep(500); // time for a job that should not come
+    EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
+    // the label log holds the one label that went out
+    const qsizetype barcode = first.indexOf("\nB50,");
+    ASSERT_GE(barcode, 0);
+    EXPECT_TRUE(
+        folder_.read(QStringLiteral("LastLabel.txt"))
+            .contains(first.mid(barcode + 1, first.indexOf('\n', barcode + 1) - barcode - 1)));
+}
+
+// A group whose procedures do not fit one row of GET_BARCODES goes on more
+// than one label; every procedure is printed, under the group's barcode.
+TEST_F(LabelOperations, aGroupTooLongForOneListGoesOnAsManyLabelsAsItNeeds)
+{
+    QStringList codes;
+    QStringList descriptions;
+    // 30 characters each, 33 with quotes and comma: twelve fit one list
+    for (int i = 0; i < 13; ++i) {
+        codes << QStringLiteral("LNG%1").arg(i);
+        descriptions << QStringLiteral("PANEL %1 ").arg(i, 2, 10, QLatin1Char('0')) +
+                            QString(21, QLatin1Char('Z'));
+        db_.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, "
+                                   "PARAM1) VALUES (?, ?, 'CHEM', 'F')"),
+                    {codes.last(), descriptions.last()});
+    }
+    const LabelPatient patient = addPatient(9, QStringLiteral("00A1B2D4"), codes);
+    PrintCapture capture;
+    PrintPatientLabels(sources_, patient);
+    const QList<QByteArray> labels = jobs(capture, 2);
+    QStringList printed;
+    for (const QByteArray& label : labels) {
+        EXPECT_TRUE(label.contains("B50,40,0,3,2,4,80,N,\"00A1B2D4CH\"\n")) << label.constData();
+        EXPECT_TRUE(label.contains("A20,18,0,3,1,1,N,\"[F] ACME CLINIC\"\n"));
+        for (const QByteArray& line : label.split('\n'))
+            if (line.startsWith("A20,") && line.contains(",0,1,1,1,N,\"("))
+                printed << QString::fromUtf8(line.mid(line.indexOf(')') + 1).chopped(1));
+    }
+    printed.sort();
+    EXPECT_EQ(printed, descriptions);
+    QThread::msleep(500);
+    EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
 }

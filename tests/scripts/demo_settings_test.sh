@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shipped deployment template and the simulator's start script hold no
 # password; the demo makes its own service login, gives it to the simulator
-# and writes it to the demo's DEPLOYMENT.INI, and the two then agree.
+# and writes it to the demo's DEPLOYMENT.INI, and the two then agree; the
+# demo gives its workstation a number.
 #   demo_settings_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 ROOT="$1"
@@ -36,6 +37,12 @@ password="$(awk '/^\[/ { s = $0 } s == "[WebService]" && /^Password=/ { sub(/^Pa
   "$KESTROVA_HOME/DEPLOYMENT.INI")"
 if [[ ${#password} -lt 16 ]]; then
   echo "FAIL: the demo wrote no service password of its own ('$password')"
+  fail=1
+fi
+number="$(awk '/^\[/ { s = $0 } s == "[Workstation]" && /^Number=/ { sub(/^Number=/, ""); print }' \
+  "$KESTROVA_HOME/DEPLOYMENT.INI")"
+if [[ ! "$number" =~ ^[0-9]+$ ]]; then
+  echo "FAIL: the demo set no workstation number ('$number')"
   fail=1
 fi
 if ! out="$(timeout 60 "$BUILD/bin/kestrova-cli" query "SELECT COUNT(*) AS N FROM RDB\$DATABASE" 2>&1)"; then

@@ -6,15 +6,6 @@
 #include <QJsonObject>
 
 namespace {
-QString fieldOf(const QJsonObject& request, const QString& name)
-{
-    for (const QJsonValue& f : request.value(QStringLiteral("fields")).toArray()) {
-        if (f.toArray()[0].toString() == name)
-            return f.toArray()[1].toString();
-    }
-    return QStringLiteral("<absent>");
-}
-
 void markTable(MemTable& t)
 {
     t.clear();
@@ -52,10 +43,10 @@ TEST_F(RemoteCalls, QueryIsSentTrimmedAndLoggedAsGiven)
 
     const QJsonObject sent = selectRequests().last().toObject();
     EXPECT_EQ(sent.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
-    EXPECT_EQ(fieldOf(sent, QStringLiteral("SQL")),
+    EXPECT_EQ(requestField(sent, QStringLiteral("SQL")),
               QStringLiteral("SELECT DEPTID2,DEPTNAME,PVT_CODE FROM DEPTS ORDER BY DEPTID2"));
-    EXPECT_EQ(fieldOf(sent, QStringLiteral("DB")), QStringLiteral("127.0.0.1:VELTRAN"));
-    EXPECT_EQ(fieldOf(sent, QStringLiteral("ZIP")), QStringLiteral("ZIP"));
+    EXPECT_EQ(requestField(sent, QStringLiteral("DB")), QStringLiteral("127.0.0.1:VELTRAN"));
+    EXPECT_EQ(requestField(sent, QStringLiteral("ZIP")), QStringLiteral("ZIP"));
     EXPECT_TRUE(debugLines().contains(QStringLiteral(
         "  sql :   SELECT DEPTID2,DEPTNAME,PVT_CODE FROM DEPTS ORDER BY DEPTID2  ")));
 
@@ -231,7 +222,7 @@ TEST_F(RemoteCalls, ScriptIsSentUntrimmedAndRuns)
     EXPECT_TRUE(dm->remote.LastRequestOk);
     const QJsonObject sent = sim.requestsTo(QStringLiteral("/SCRIPT")).last().toObject();
     EXPECT_EQ(sent.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-    EXPECT_EQ(fieldOf(sent, QStringLiteral("SQL")), script);
+    EXPECT_EQ(requestField(sent, QStringLiteral("SQL")), script);
     EXPECT_TRUE(debugLines().contains(QStringLiteral("  sql : ") + script));
 
     RemoteResult check =

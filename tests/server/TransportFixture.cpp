@@ -2,6 +2,15 @@
 
 #include "platform/core/TextLines.h"
 
+QString requestField(const QJsonObject& request, const QString& name)
+{
+    for (const QJsonValue& f : request.value(QStringLiteral("fields")).toArray()) {
+        if (f.toArray()[0].toString() == name)
+            return f.toArray()[1].toString();
+    }
+    return QStringLiteral("<absent>");
+}
+
 void TransportTest::SetUp()
 {
     ContextTest::SetUp();

@@ -5,7 +5,12 @@
 #include "server/WebService.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
+
+// A form field of a request in the simulator's log; "<absent>" when the
+// request had none of that name.
+QString requestField(const QJsonObject& request, const QString& name);
 
 // A program folder whose deployment settings point at a laboratory
 // simulator of its own, a context started on it, and helpers to lay out

@@ -1,6 +1,7 @@
 #include "LabsimProcess.h"
 
 #include "platform/core/Error.h"
+#include "platform/net/CurlTransfer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,7 +93,7 @@ HttpSettings LabsimProcess::clientSettings(int timeoutMs)
 
 LabsimProcess::LabsimProcess() : LabsimProcess(Options{}) {}
 
-LabsimProcess::LabsimProcess(const Options& options)
+LabsimProcess::LabsimProcess(const Options& options) : plain_(options.plain)
 {
     QStringList args{QStringLiteral("--port"),      QStringLiteral("0"),
                      QStringLiteral("--port-file"), dir_.filePath(QStringLiteral("port")),
@@ -100,6 +101,8 @@ LabsimProcess::LabsimProcess(const Options& options)
                      QStringLiteral("--cert"),      options.certificate,
                      QStringLiteral("--user"),      user(),
                      QStringLiteral("--password"),  password()};
+    if (options.plain)
+        args << QStringLiteral("--plain");
     if (options.database) {
         const QString db = dir_.filePath(QStringLiteral("LABORATORY.FDB"));
         if (!QFile::copy(labsimTemplate(), db))
@@ -137,16 +140,21 @@ LabsimProcess::~LabsimProcess()
 
 QString LabsimProcess::baseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(port_);
+    return (plain_ ? QStringLiteral("http://127.0.0.1:%1") : QStringLiteral("https://127.0.0.1:%1"))
+        .arg(port_);
 }
 
 void LabsimProcess::control(const QString& what, const QList<FormField>& fields, QByteArray* body)
 {
-    HttpClient client;
-    client.setSettings(clientSettings());
-    for (const FormField& f : fields)
-        client.addField(f.name, f.value);
-    const HttpResult r = client.post(baseUrl() + QStringLiteral("/_labsim/") + what);
+    // The raw transfer under the web client, which also reaches a plain
+    // simulator (the web client refuses every address that is not https).
+    const HttpSettings settings = clientSettings();
+    CurlRequest request;
+    request.method = QStringLiteral("POST");
+    request.url = baseUrl() + QStringLiteral("/_labsim/") + what;
+    request.body = formBody(fields);
+    request.settings = &settings;
+    const HttpResult r = runCurlTransfer(request);
     if (!r.ok)
         throw KestrovaError(QStringLiteral("simulator control %1 failed: %2").arg(what, r.error));
     if (body)

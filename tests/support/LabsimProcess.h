@@ -20,6 +20,7 @@ public:
     {
         bool database = true;
         QString certificate = QStringLiteral("good"); // good, expired, wronghost
+        bool plain = false; // plain HTTP instead of HTTPS (a server the client must refuse)
     };
 
     LabsimProcess();
@@ -29,7 +30,7 @@ public:
     LabsimProcess& operator=(const LabsimProcess&) = delete;
 
     quint16 port() const { return port_; }
-    QString baseUrl() const; // https://127.0.0.1:port
+    QString baseUrl() const; // https://127.0.0.1:port (http:// when plain)
     static QString servicePath() { return QStringLiteral("/veltran/qrx80z.dll"); }
     QString serviceUrl() const { return baseUrl() + servicePath(); }
 
@@ -54,6 +55,7 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     quint16 port_ = 0;
+    bool plain_ = false;
 };
 
 // A loopback port on which nothing listens: connections are refused at once.

@@ -2,12 +2,14 @@
 
 #include "TestFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <stdexcept>
 
 namespace {
 
@@ -33,7 +35,51 @@ QStringList decodeFile(const QString& path)
                    {sourcePath(QStringLiteral("tools/labelcapture/decode_barcodes.py")), path});
 }
 
+// The port of a queue's capture listener (the file "ports" of the capture).
+QString capturePort(const QString& queue)
+{
+    QFile ports(captureDir() + QStringLiteral("/ports"));
+    if (ports.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : ports.readAll().split('\n'))
+            if (line.startsWith(QByteArray(queue.toUtf8() + ' ')))
+                return QString::fromLatin1(line.mid(queue.size() + 1).trimmed());
+    return {};
+}
+
+void runLpadmin(const QStringList& args)
+{
+    QProcess lpadmin;
+    lpadmin.setProcessChannelMode(QProcess::MergedChannels);
+    lpadmin.start(QStringLiteral("/usr/sbin/lpadmin"),
+                  QStringList{QStringLiteral("-h"), PrintCapture::mainServer()} + args);
+    if (!lpadmin.waitForFinished(30000) || lpadmin.exitCode() != 0)
+        throw std::runtime_error("lpadmin " + args.join(QLatin1Char(' ')).toStdString() + ": " +
+                                 lpadmin.readAll().toStdString());
+}
+
 } // namespace
+
+FailingLabelQueue::FailingLabelQueue(int jobs)
+{
+    static int made = 0;
+    name_ =
+        QStringLiteral("Failing_Labels_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    // a label job is less than a kilobyte, and the server counts each job
+    // as one kilobyte at least: a limit of n kilobytes takes n jobs
+    runLpadmin({QStringLiteral("-p"), name_, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("socket://127.0.0.1:") + capturePort(QStringLiteral("LABELS")),
+                QStringLiteral("-o"), QStringLiteral("job-k-limit=%1").arg(jobs),
+                QStringLiteral("-o"), QStringLiteral("job-quota-period=86400")});
+}
+
+FailingLabelQueue::~FailingLabelQueue()
+{
+    try {
+        runLpadmin({QStringLiteral("-x"), name_});
+    } catch (const std::exception&) {
+        // the rig's server ends with the run
+    }
+}
 
 bool PrintCapture::available()
 {

@@ -45,6 +45,24 @@ private:
     QMap<QString, QStringList> seen_;
 };
 
+// A raw queue on the rig's main server that delivers to the capture of
+// LABELS but takes only the first `jobs` jobs: every later one is refused by
+// the server ("Quota limit reached"), as a label printer that fails after
+// some labels were sent. Made afresh for each object, removed with it.
+class FailingLabelQueue
+{
+public:
+    explicit FailingLabelQueue(int jobs);
+    ~FailingLabelQueue();
+    FailingLabelQueue(const FailingLabelQueue&) = delete;
+    FailingLabelQueue& operator=(const FailingLabelQueue&) = delete;
+
+    const QString& name() const { return name_; }
+
+private:
+    QString name_;
+};
+
 // Barcodes found on an image or a PDF by a real decoder (zxing-cpp), as
 // "FORMAT<TAB>TEXT" lines, e.g. "Code39\tABC1234567".
 QStringList decodeBarcodes(const QImage& image);

@@ -1,17 +1,15 @@
 #include "CliDatabase.h"
 
+#include "app/DatabaseCheck.h"
 #include "app/DeploymentSettings.h"
 #include "app/Tdm.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 
-#include <QFileInfo>
-
 bool programDatabaseExists()
 {
-    const QString spec = TDM::ChooseDatabase(programFolder());
-    return !spec.isEmpty() && (Database::namesServer(spec) || QFileInfo::exists(spec));
+    return MissingDatabaseMessage(programFolder()).isEmpty();
 }
 
 std::unique_ptr<Database> openProgramDatabase()

@@ -184,6 +184,22 @@ void HttpServer::answer(QTcpSocket* socket, const HttpRequest& request)
                                     : "\r\nConnection: close\r\n\r\n") +
                    body;
         }
+        if (reply.trickleMs > 0) {
+            // a slow but steady link: the answer arrives piece by piece
+            const int pieces = 8;
+            const qsizetype size = (out.size() + pieces - 1) / pieces;
+            for (int i = 0; i < pieces; ++i) {
+                QTimer::singleShot(reply.trickleMs * i, guard.data(),
+                                   [guard, part = out.mid(i * size, size), last = i == pieces - 1] {
+                                       if (!guard)
+                                           return;
+                                       guard->write(part);
+                                       if (last)
+                                           guard->disconnectFromHost();
+                                   });
+            }
+            return;
+        }
         guard->write(out);
         if (reply.keepAlive && !reply.chunked) {
             // Ready for the next request on this connection.

@@ -37,6 +37,7 @@ struct HttpReply
     bool drop = false;        // close the connection without any answer
     bool chunked = false;     // send the body in chunks
     bool gzipEncoded = false; // Content-Encoding: gzip over the body
+    int trickleMs = 0;        // send the answer in eight pieces, this long apart
     // Keep the connection for the next request (an authentication round
     // goes on on the same connection); otherwise it is closed.
     bool keepAlive = false;

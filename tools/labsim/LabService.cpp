@@ -141,6 +141,7 @@ HttpReply LabService::handle(const HttpRequest& request)
         reply.drop = fault->drop;
         reply.chunked = fault->chunked;
         reply.gzipEncoded = fault->gzipEncoded;
+        reply.trickleMs = fault->trickleMs;
         if (fault->empty)
             reply.body.clear();
     }
@@ -335,6 +336,7 @@ HttpReply LabService::control(const HttpRequest& request)
         f.chunked = flag(fields, QStringLiteral("chunked"));
         f.gzipEncoded = flag(fields, QStringLiteral("gzip_encoded"));
         f.location = field(fields, QStringLiteral("location"));
+        f.trickleMs = field(fields, QStringLiteral("trickle_ms")).toInt();
         const QString confirmation = field(fields, QStringLiteral("confirmation_id"));
         if (!confirmation.isEmpty())
             f.confirmationId = confirmation;

@@ -25,6 +25,7 @@ struct Fault
     bool chunked = false;                  // send the body in chunks
     bool gzipEncoded = false;              // Content-Encoding: gzip over the body
     QString location;                      // answer 302 to this address
+    int trickleMs = 0;                     // send the answer in pieces, this long apart
     std::optional<QString> confirmationId; // "/ORDER": store this id ("null" for none)
     int times = -1;
 };

@@ -31,7 +31,7 @@ SelectionPanel::SelectionPanel(TDM& dm, QWidget* parent)
     byDescription_ =
         makeCheckBox(b, "cbByDesc", QStringLiteral("Sort by Description"), QRect(4, 336, 200, 24));
     makeButton(b, "btAddProcs", QStringLiteral("Add Selected Procedures"), QRect(220, 334, 190, 40),
-               [this] { Q_EMIT addRequested(tickedItems()); });
+               [this] { Q_EMIT addRequested(tickedCodes()); });
     makeButton(b, "AdvGlowButton9", QStringLiteral("Close"), QRect(416, 334, 88, 40), [this] {
         hide();
         Q_EMIT closed();
@@ -54,10 +54,11 @@ bool SelectionPanel::open()
         ShowIncompleteDemographics(dm_);
         return false;
     }
-    const QStringList items = SelectionItems(dm_, byDescription_->isChecked());
+    const QList<SelectionItem> items = SelectionItems(dm_, byDescription_->isChecked());
     procedures_->clear();
-    for (const QString& text : items) {
-        auto* item = new QListWidgetItem(text, procedures_);
+    for (const SelectionItem& procedure : items) {
+        auto* item = new QListWidgetItem(procedure.text, procedures_);
+        item->setData(Qt::UserRole, procedure.code);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -67,11 +68,11 @@ bool SelectionPanel::open()
     return true;
 }
 
-QStringList SelectionPanel::tickedItems() const
+QStringList SelectionPanel::tickedCodes() const
 {
     QStringList ticked;
     for (int i = 0; i < procedures_->count(); ++i)
         if (procedures_->item(i)->checkState() == Qt::Checked)
-            ticked << procedures_->item(i)->text();
+            ticked << procedures_->item(i)->data(Qt::UserRole).toString();
     return ticked;
 }

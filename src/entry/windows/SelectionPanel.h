@@ -18,14 +18,15 @@ public:
     // Rebuilds the list and shows the panel; false (panel hidden) when the
     // demographics are incomplete.
     bool open();
-    QStringList tickedItems() const;
+    // The codes of the ticked items, in list order.
+    QStringList tickedCodes() const;
     // Whether the list is sorted by description ("Sort by Description").
     void setSortByDescription(bool byDescription);
 
 Q_SIGNALS:
     void opened();
     void closed();
-    void addRequested(const QStringList& ticked);
+    void addRequested(const QStringList& tickedCodes);
 
 private:
     TDM& dm_;

@@ -3,6 +3,7 @@
 #include "app/Tdm.h"
 #include "entry/PatientRecords.h"
 #include "entry/ProcedureSelection.h"
+#include "entry/windows/ClosingGuard.h"
 #include "entry/windows/DemographicsPage.h"
 #include "entry/windows/EntryControls.h"
 #include "entry/windows/ImportPage.h"
@@ -88,6 +89,7 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
         Q_EMIT startupCheckDue();
     });
     wire();
+    closingGuard_ = new ClosingGuard(dm_, this);
 }
 
 void TfRemoteForm::buildFrame()
@@ -365,7 +367,7 @@ void TfRemoteForm::btSelectClick()
 
 void TfRemoteForm::btAddProcsClick()
 {
-    const QStringList ticked = selectionPanel_->tickedItems();
+    const QStringList ticked = selectionPanel_->tickedCodes();
     // the panel closes and the demographics page shows whatever the additions did
     const auto finish = qScopeGuard([this] {
         selectionPanel_->hide();

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TDM;
+class ClosingGuard;
 class QDialog;
 class DatasetNavigator;
 class DemographicsPage;
@@ -45,6 +46,8 @@ public:
     void setCollectWindow(Tfcollect* w) { collect_ = w; }
     // The printer settings window, shown modally by both printer buttons.
     void setPrinterSettingsWindow(QDialog* w);
+    // Stores the patient being edited on every way out of the program.
+    ClosingGuard* closingGuard() const { return closingGuard_; }
     // The patient's specimen labels after a first selection (the label
     // operations of the context unless replaced).
     void setPatientLabelPrinter(std::function<void()> print)
@@ -135,4 +138,5 @@ private:
     RoundedPanel* maintenancePanel_; // Panel2
     FocusHighlighter* focusFrame_;   // focus
     QTimer* startupTimer_;           // Timer1: one shot, five seconds
+    ClosingGuard* closingGuard_;
 };

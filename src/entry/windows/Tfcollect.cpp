@@ -67,10 +67,10 @@ void Tfcollect::FormShow()
 
 void Tfcollect::fillList()
 {
-    items_ = readCommaList(CollectionTimeLines(dm_, timeList_));
+    items_ = CollectionTimeItems(dm_, timeList_);
     procedures_->clear();
-    for (const QString& text : items_) {
-        auto* item = new QListWidgetItem(text, procedures_);
+    for (const CollectionItem& shown : items_) {
+        auto* item = new QListWidgetItem(shown.text(), procedures_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/CollectionTimes.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -34,8 +36,8 @@ private:
 
     TDM& dm_;
     QStringList timeList_;
-    QStringList items_;
-    QDateEdit* date_;         // dt
-    QTimeEdit* time_;         // tm
-    QListWidget* procedures_; // CollList
+    QList<CollectionItem> items_; // the shown items, in list order
+    QDateEdit* date_;             // dt
+    QTimeEdit* time_;             // tm
+    QListWidget* procedures_;     // CollList
 };

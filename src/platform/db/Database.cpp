@@ -198,6 +198,10 @@ ResultRows Database::select(const QString& sql, const QVariantList& params) cons
             row << normalise(q.value(i));
         out.rows << row;
     }
+    // A row the server cannot deliver (a value too long for a procedure's
+    // output, say) ends the fetch: that is an error, never a shorter result.
+    if (q.lastError().isValid())
+        throw KestrovaError(errorText(q.lastError()));
     return out;
 }
 

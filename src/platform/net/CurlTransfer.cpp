@@ -1,6 +1,7 @@
 #include "platform/net/CurlTransfer.h"
 
 #include <QFile>
+#include <QUrl>
 #include <curl/curl.h>
 #include <memory>
 
@@ -46,20 +47,31 @@ void addHeader(Slist& list, const char* header)
 {
     list.reset(curl_slist_append(list.release(), header));
 }
-} // namespace
 
-HttpResult runCurlTransfer(const CurlRequest& request)
+// What one request of a transfer ended with.
+struct Hop
 {
-    ensureCurl();
-    HttpResult result;
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    QString redirect; // the Location of a 3xx answer, made absolute; empty: none
+    bool tooLarge = false;
+    QString curlError;
+};
+
+// One request on its own easy handle, run to its end while the wait hook is
+// called. Redirects are not followed here: the caller decides.
+Hop runHop(const CurlRequest& request, const QString& address, QByteArray& body)
+{
+    Hop hop;
     const HttpSettings& s = *request.settings;
     CURL* easy = curl_easy_init();
     if (!easy) {
-        result.error = QStringLiteral("the network library could not start a request");
-        return result;
+        hop.code = CURLE_FAILED_INIT;
+        hop.curlError = QStringLiteral("the network library could not start a request");
+        return hop;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const QByteArray url = request.url.toUtf8();
+    const QByteArray url = address.toUtf8();
     const QByteArray agent = s.userAgent.toUtf8();
     const QByteArray user = s.userName.toUtf8();
     const QByteArray password = s.password.toUtf8();
@@ -71,17 +83,21 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // The time-out covers connecting (the TLS handshake included) and
+    // silence: a transfer ends when less than one byte a second moved for
+    // that long. A large reply or upload on a slow but steady link has as
+    // long as it needs.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(s.timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(s.timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(s.maxRedirects));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(silenceSeconds(s.timeoutMs)));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // Every call has a connection of its own, closed when the call ends.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     // The listed encodings are asked for and decoded before the body is kept;
     // chunked bodies are always joined.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    BodySink sink{&result.body, s.maxReplyBytes};
+    BodySink sink{&body, s.maxReplyBytes};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     const QByteArray localSocket = QFile::encodeName(request.localSocket);
@@ -150,7 +166,6 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     CURLM* multi = curl_multi_init();
     curl_multi_add_handle(multi, easy);
     int running = 1;
-    CURLcode code = CURLE_OK;
     while (running) {
         if (curl_multi_perform(multi, &running) != CURLM_OK)
             break;
@@ -162,25 +177,94 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE)
-            code = msg->data.result;
+            hop.code = msg->data.result;
     }
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    result.status = int(status);
-    if (sink.tooLarge) {
-        result.body.clear();
-        result.error = QStringLiteral("the reply is larger than %1").arg(sizeText(s.maxReplyBytes));
-    } else if (code != CURLE_OK) {
-        result.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-    } else if (status >= 400) {
-        result.error = QStringLiteral("HTTP status %1").arg(status);
-    } else if (status == 0) {
-        result.error = QStringLiteral("no reply");
-    } else {
-        result.ok = true;
-    }
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &hop.status);
+    char* location = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        hop.redirect = QString::fromUtf8(location);
+    hop.tooLarge = sink.tooLarge;
+    // the silence limit's own text is "Operation too slow...": in plain words
+    if (hop.code == CURLE_OPERATION_TIMEDOUT &&
+        QByteArray(errorBuffer).startsWith("Operation too slow"))
+        hop.curlError =
+            QStringLiteral("timed out: nothing arrived for %1 s").arg(silenceSeconds(s.timeoutMs));
+    else if (hop.code != CURLE_OK)
+        hop.curlError =
+            QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(hop.code));
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
-    return result;
+    return hop;
+}
+} // namespace
+
+int silenceSeconds(int timeoutMs)
+{
+    return qMax(1, (timeoutMs + 999) / 1000);
+}
+
+bool SameOrigin(const QString& a, const QString& b)
+{
+    const QUrl x(a);
+    const QUrl y(b);
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
+                                                                                           : 80);
+    };
+    return x.isValid() && y.isValid() && !x.host().isEmpty() &&
+           x.scheme().compare(y.scheme(), Qt::CaseInsensitive) == 0 &&
+           x.host().compare(y.host(), Qt::CaseInsensitive) == 0 && port(x) == port(y);
+}
+
+HttpResult runCurlTransfer(const CurlRequest& request)
+{
+    ensureCurl();
+    HttpResult result;
+    const HttpSettings& s = *request.settings;
+    // Redirects are followed by hand: within the server's own origin (the
+    // same scheme, host and port) the request is repeated with its method
+    // and body; a redirect anywhere else is refused, so neither the
+    // credentials nor the data follow it.
+    QString address = request.url;
+    for (int redirects = 0;; ++redirects) {
+        result.body.clear();
+        const Hop hop = runHop(request, address, result.body);
+        result.status = int(hop.status);
+        if (hop.tooLarge) {
+            result.body.clear();
+            result.error =
+                QStringLiteral("the reply is larger than %1").arg(sizeText(s.maxReplyBytes));
+            return result;
+        }
+        if (hop.code != CURLE_OK) {
+            result.error = hop.curlError;
+            return result;
+        }
+        if (hop.status >= 300 && hop.status < 400 && !hop.redirect.isEmpty()) {
+            result.body.clear();
+            if (!SameOrigin(address, hop.redirect)) {
+                result.refused = true;
+                result.error = QStringLiteral("the server at %1 redirected the call to %2, which "
+                                              "is another server: the call was not repeated there")
+                                   .arg(address, hop.redirect);
+                return result;
+            }
+            if (redirects >= s.maxRedirects) {
+                result.error = QStringLiteral("more than %1 redirects, the last to %2")
+                                   .arg(s.maxRedirects)
+                                   .arg(hop.redirect);
+                return result;
+            }
+            address = hop.redirect;
+            continue;
+        }
+        if (hop.status >= 400)
+            result.error = QStringLiteral("HTTP status %1").arg(hop.status);
+        else if (hop.status == 0)
+            result.error = QStringLiteral("no reply");
+        else
+            result.ok = true;
+        return result;
+    }
 }

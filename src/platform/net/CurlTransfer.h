@@ -20,4 +20,15 @@ struct CurlRequest
     QString localSocket;
 };
 
+// Redirects within the address's origin are followed with the same method
+// and body, at most settings->maxRedirects of them; a redirect to another
+// origin is refused (HttpResult::refused).
 HttpResult runCurlTransfer(const CurlRequest& request);
+
+// Whether two addresses share their origin: the same scheme, host and port
+// (443 for https and 80 for http when none is written).
+bool SameOrigin(const QString& a, const QString& b);
+
+// The silence after which a transfer gives up: the time-out in whole
+// seconds, at least one.
+int silenceSeconds(int timeoutMs);

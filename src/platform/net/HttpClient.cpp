@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QUrl>
 
 namespace {
 std::function<void()>& waitHook()
@@ -13,7 +14,26 @@ std::function<void()>& waitHook()
     static std::function<void()> hook;
     return hook;
 }
+
+HttpResult refusedAddress(const QString& address)
+{
+    HttpResult result;
+    result.refused = true;
+    result.error =
+        QStringLiteral("\"%1\" is not an https address: credentials and data are sent only over "
+                       "https, so nothing was sent")
+            .arg(address);
+    return result;
+}
 } // namespace
+
+bool IsHttpsAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    return url.isValid() &&
+           url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+           !url.host().isEmpty();
+}
 
 void HttpClient::setWaitHook(std::function<void()> hook)
 {
@@ -33,6 +53,8 @@ void HttpClient::runWaitHook()
 
 HttpResult HttpClient::send(const QString& method, const QString& url)
 {
+    if (!IsHttpsAddress(url))
+        return refusedAddress(url);
     CurlRequest request;
     request.method = method;
     request.url = url;
@@ -44,6 +66,8 @@ HttpResult HttpClient::send(const QString& method, const QString& url)
 
 HttpResult Downloader::download(const QString& url, const QString& localFile)
 {
+    if (!IsHttpsAddress(url))
+        return refusedAddress(url);
     CurlRequest request;
     request.method = QStringLiteral("GET");
     request.url = url;

@@ -17,7 +17,9 @@ struct HttpSettings
     // the challenge names.
     QString userName;
     QString password;
-    int timeoutMs = 30000; // for the connection and for the whole request
+    // For connecting, and for silence: a transfer that moves nothing for
+    // this long (whole seconds) ends; a slow but steady one goes on.
+    int timeoutMs = 30000;
     int maxRedirects = 15;
     // The most a reply body may hold once its chunks are joined and its
     // content encoding (gzip, deflate) is unpacked; a larger reply fails.
@@ -34,13 +36,22 @@ struct HttpResult
     int status = 0;  // final HTTP status, 0 when none arrived
     QByteArray body; // decoded body (chunks joined, gzip/deflate unpacked)
     QString error;   // why it failed, for logs and messages
+    // Nothing was sent, or the call was not repeated where a redirect led:
+    // the address is not an https address, or a redirect left the server's
+    // origin. The error says which.
+    bool refused = false;
 };
+
+// Whether an address is one the clients send to: an https address with a host.
+bool IsHttpsAddress(const QString& address);
 
 // The HTTPS client of the web service. One request object: fields are
 // added in order and travel as an HTML form in the body on GET and POST
 // alike. Each call opens its own connection and closes it when done.
 // Server certificates are verified (TLS 1.2 or newer); no client
-// certificate is ever offered.
+// certificate is ever offered. Only https addresses are called, and a
+// redirect is followed only within the server's origin, keeping the method
+// and the body; anything else is refused without sending.
 class HttpClient
 {
 public:
@@ -74,8 +85,9 @@ private:
     QList<FormField> fields_;
 };
 
-// Fetches one file to disk, directly (never through the proxy). The file is
-// replaced only when the whole body arrived with a status below 400.
+// Fetches one file to disk, directly (never through the proxy), from an
+// https address only. The file is replaced only when the whole body arrived
+// with a status below 400.
 class Downloader
 {
 public:

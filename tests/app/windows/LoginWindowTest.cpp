@@ -104,3 +104,19 @@ TEST_F(LoginWindowTest, AHashedStoredPasswordIsAccepted)
     login(QStringLiteral("demo"), QStringLiteral("SECRET2"), true);
     EXPECT_FALSE(good);
 }
+
+TEST_F(LoginWindowTest, AFreshInstallationLetsOnlyAnEmptyLoginIn)
+{
+    // no USER.REMOTE_USER or USER.REMOTE_PASS before the first synchronisation
+    dm->account = Account::read(dm->config(), QString());
+    ASSERT_TRUE(dm->account.RemoteUser.isEmpty());
+    ASSERT_TRUE(dm->account.RemotePass.isEmpty());
+    login(QString(), QString(), true);
+    EXPECT_TRUE(good);
+    EXPECT_EQ(terminated, 0);
+    login(QStringLiteral("demo"), QString(), true);
+    EXPECT_FALSE(good);
+    login(QString(), QStringLiteral("demo2026"), true);
+    EXPECT_FALSE(good);
+    EXPECT_EQ(terminated, 2);
+}

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <functional>
 
 // The main window on a real database, as a person uses it.
 class MainWindowTest : public EntryFixture
@@ -176,6 +177,8 @@ TEST_F(MainWindowTest, APersonsPathThroughTheDemographicsPage)
 
 TEST_F(MainWindowTest, SelectionPanelAddsTwoAndPrintsLabelsOnce)
 {
+    dm->ibdb.execute(QStringLiteral(
+        "UPDATE PROCEDURES SET DESCRIPTION='ALBUMIN \"S\"' WHERE GENERICCODE='ABC-1'"));
     QTest::mouseClick(button("btSelect"), Qt::LeftButton); // no patient: incomplete
     EXPECT_FALSE(find<SelectionPanel>("Panel1")->isVisible());
     EXPECT_EQ(prompts.shownOfKind(QStringLiteral("notice")).size(), 1);
@@ -188,7 +191,8 @@ TEST_F(MainWindowTest, SelectionPanelAddsTwoAndPrintsLabelsOnce)
     ASSERT_EQ(find<QListWidget>("chkProcs")->count(), 3);
     EXPECT_EQ(find<QListWidget>("chkProcs")->item(0)->text(), QStringLiteral("CBC-BLOOD COUNT"));
     QTest::mouseClick(find<QCheckBox>("cbByDesc"), Qt::LeftButton); // rebuilt by description
-    EXPECT_EQ(find<QListWidget>("chkProcs")->item(0)->text(), QStringLiteral("ABC-1-ALBUMIN"));
+    EXPECT_EQ(find<QListWidget>("chkProcs")->item(0)->text(),
+              QStringLiteral("ABC-1-ALBUMIN \"S\""));
     EXPECT_EQ(dm->config().GetConfig(Config::ProceduresSort), QStringLiteral("T"));
     find<QListWidget>("chkProcs")->item(1)->setCheckState(Qt::Checked); // CBC
     find<QListWidget>("chkProcs")->item(2)->setCheckState(Qt::Checked); // GLU
@@ -201,9 +205,14 @@ TEST_F(MainWindowTest, SelectionPanelAddsTwoAndPrintsLabelsOnce)
     EXPECT_EQ(labelsPrinted, 1);
 
     QTest::mouseClick(button("btSelect"), Qt::LeftButton);
+    ASSERT_EQ(find<QListWidget>("chkProcs")->item(0)->text(),
+              QStringLiteral("ABC-1-ALBUMIN \"S\""));
     find<QListWidget>("chkProcs")->item(0)->setCheckState(Qt::Checked);
     QTest::mouseClick(button("btAddProcs"), Qt::LeftButton);
     EXPECT_EQ(labelsPrinted, 1); // the patient had lines already
+    // the ticked item's own code, "-" included
+    EXPECT_EQ(lineCodes(),
+              (QStringList{QStringLiteral("ABC-1"), QStringLiteral("CBC"), QStringLiteral("GLU")}));
 
     QTest::mouseClick(button("btSelect"), Qt::LeftButton);
     QTest::mouseClick(button("AdvGlowButton9"), Qt::LeftButton);
@@ -333,29 +342,48 @@ TEST_F(MainWindowTest, ProxyPanelRoundTrip)
 
 TEST_F(MainWindowTest, CollectionWindowAppliesAndStores)
 {
+    // a code holding "-" and a description holding a quote and a comma
+    dm->ibdb.execute(QStringLiteral("UPDATE PROCEDURES SET DESCRIPTION='ALBUMIN \"S\", 24H' "
+                                    "WHERE GENERICCODE='ABC-1'"));
     addCompletePatient();
     AddProcedure(*dm, QStringLiteral("GLU"));
     AddProcedure(*dm, QStringLiteral("CBC"));
+    AddProcedure(*dm, QStringLiteral("ABC-1"));
     Tfcollect collect(*dm, w.get());
     EXPECT_EQ(collect.size(), QSize(876, 562));
     EXPECT_EQ(collect.windowTitle(), QStringLiteral("fCollect"));
     collect.FormShow();
     auto* procedures = named<QListWidget>(&collect, "CollList");
-    ASSERT_EQ(procedures->count(), 2);
-    EXPECT_EQ(procedures->item(0)->text(),
-              QStringLiteral("     GLU - 01/15/2024 02:05:00 pm - GLUCOSE"));
-    procedures->item(1)->setCheckState(Qt::Checked);
+    ASSERT_EQ(procedures->count(), 3);
+    QStringList shown;
+    for (int i = 0; i < procedures->count(); ++i)
+        shown << procedures->item(i)->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("     GLU - 01/15/2024 02:05:00 pm - GLUCOSE")));
+    const qsizetype albumin =
+        shown.indexOf(QStringLiteral("   ABC-1 - 01/15/2024 02:05:00 pm - ALBUMIN \"S\", 24H"));
+    ASSERT_GE(albumin, 0) << shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(procedures->item(2)->text(),
+              QStringLiteral("     CBC - 01/15/2024 02:05:00 pm - BLOOD COUNT"));
+    procedures->item(2)->setCheckState(Qt::Checked);
+    procedures->item(int(albumin))->setCheckState(Qt::Checked);
     named<QDateEdit>(&collect, "dt")->setDate(QDate(2024, 5, 13));
     named<QTimeEdit>(&collect, "tm")->setTime(QTime(9, 30));
     QTest::mouseClick(named<QPushButton>(&collect, "btCorrect"), Qt::LeftButton);
-    EXPECT_EQ(procedures->item(1)->text(),
+    EXPECT_EQ(procedures->item(2)->text(),
               QStringLiteral("     CBC - 05/13/2024 09:30:00 am - BLOOD COUNT"));
-    EXPECT_EQ(procedures->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(procedures->item(int(albumin))->text(),
+              QStringLiteral("   ABC-1 - 05/13/2024 09:30:00 am - ALBUMIN \"S\", 24H"));
+    EXPECT_EQ(procedures->item(2)->checkState(), Qt::Unchecked);
     QTest::mouseClick(named<QPushButton>(&collect, "btClose"), Qt::LeftButton);
-    EXPECT_EQ(dm->ibdb.select(QStringLiteral("select XLIST from patfile"))
-                  .value(0, QStringLiteral("XLIST"))
-                  .toString(),
-              QStringLiteral("GLU=01/15/2024 02:05:00 pm\r\nCBC=05/13/2024 09:30:00 am\r\n"));
+    QStringList stored = dm->ibdb.select(QStringLiteral("select XLIST from patfile"))
+                             .value(0, QStringLiteral("XLIST"))
+                             .toString()
+                             .split(QStringLiteral("\r\n"));
+    EXPECT_EQ(stored.takeLast(), QString()); // CR LF after the last line too
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("ABC-1=05/13/2024 09:30:00 am"),
+                                   QStringLiteral("CBC=05/13/2024 09:30:00 am"),
+                                   QStringLiteral("GLU=01/15/2024 02:05:00 pm")}));
 }
 
 TEST_F(MainWindowTest, AnInvalidBirthDateIsReportedAndNothingIsLost)
@@ -413,4 +441,65 @@ TEST_F(MainWindowTest, FocusFrameFollowsTheFocusAndPausesForPanels)
     box("eRoom")->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(find<FocusHighlighter>("focus")->framed(), box("eRoom"));
+}
+
+TEST_F(MainWindowTest, EveryWayOfClosingStoresTheTyping)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"Close", [this] { QTest::mouseClick(button("btClose"), Qt::LeftButton); }},
+        {"the x", [this] { QTest::mouseClick(find<QLabel>("Label11"), Qt::LeftButton); }},
+        {"the window manager", [this] { w->close(); }},
+    };
+    int stored = 0;
+    for (const auto& c : ways) {
+        w->show();
+        QTest::mouseClick(button("btNewPat"), Qt::LeftButton);
+        type(box("eLast"), QStringLiteral("doe"));
+        type(box("eName"), QStringLiteral("jane"));
+        ASSERT_EQ(dm->tbPats.state(), Dataset::State::Edit) << c.way;
+        c.close();
+        EXPECT_FALSE(w->isVisible()) << c.way;
+        EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse) << c.way;
+        const ResultRows rows =
+            dm->ibdb.select(QStringLiteral("select PLAST, PNAME from patfile order by LABID desc"));
+        ASSERT_EQ(rows.rows.size(), ++stored) << c.way;
+        EXPECT_EQ(rows.value(0, QStringLiteral("PLAST")).toString(), QStringLiteral("DOE"))
+            << c.way;
+        EXPECT_EQ(rows.value(0, QStringLiteral("PNAME")).toString(), QStringLiteral("JANE"))
+            << c.way;
+    }
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingWithTypingThatCannotBeStoredAsksFirst)
+{
+    addCompletePatient();
+    box("eBDate")->setFocus();
+    box("eBDate")->setCursorPosition(0);
+    QTest::keyClicks(box("eBDate"), QStringLiteral("13452000"));
+    type(box("eName"), QStringLiteral("x"));
+    expectedErrors = QStringList(1, QStringLiteral("'13/45/2000' is not a valid date"));
+
+    prompts.queueAnswer(false); // stay
+    QTest::mouseClick(button("btClose"), Qt::LeftButton);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dm->tbPats.state(), Dataset::State::Edit); // the typing is still there
+    const auto asked = prompts.shownOfKind(QStringLiteral("yesno"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].first, QStringLiteral("Close Kestrova"));
+    EXPECT_TRUE(asked[0].second.contains(QStringLiteral("'13/45/2000' is not a valid date")))
+        << asked[0].second.toStdString();
+
+    prompts.queueAnswer(true); // close anyway
+    QTest::mouseClick(button("btClose"), Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse);
+    EXPECT_EQ(dm->ibdb.select(QStringLiteral("select PNAME from patfile"))
+                  .value(0, QStringLiteral("PNAME"))
+                  .toString(),
+              QStringLiteral("JANE"));
 }

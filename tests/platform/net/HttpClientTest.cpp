@@ -174,25 +174,166 @@ TEST_F(WebClient, DeadSilentAndDroppingServersFail)
                {QStringLiteral("delay_ms"), QStringLiteral("120000")}});
     sim.fault({{QStringLiteral("path"), QStringLiteral("/drop/")},
                {QStringLiteral("drop"), QStringLiteral("1")}});
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/stalls/")},
+               {QStringLiteral("trickle_ms"), QStringLiteral("60000")}});
     HttpClient web = client();
     web.settings().timeoutMs = 800;
 
     // The server would answer after two minutes; the time-out ends the wait
-    // long before (a bound generous enough for a loaded machine).
-    QElapsedTimer t;
-    t.start();
-    HttpResult r = web.get(sim.baseUrl() + QStringLiteral("/slow/ack"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QLatin1String("timed out"))) << r.error.toStdString();
-    EXPECT_LT(t.elapsed(), 60000);
+    // long before (a bound generous enough for a loaded machine). So does a
+    // reply that stops half-way.
+    for (const char* silent : {"/slow/ack", "/stalls/ack"}) {
+        QElapsedTimer t;
+        t.start();
+        const HttpResult r = web.get(sim.baseUrl() + QString::fromLatin1(silent));
+        EXPECT_FALSE(r.ok) << silent;
+        EXPECT_TRUE(r.error.contains(QLatin1String("timed out"))) << r.error.toStdString();
+        EXPECT_LT(t.elapsed(), 50000) << silent;
+    }
 
-    r = web.get(sim.baseUrl() + QStringLiteral("/drop/ack"));
+    HttpResult r = web.get(sim.baseUrl() + QStringLiteral("/drop/ack"));
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
 
     r = web.get(QStringLiteral("https://127.0.0.1:%1/ack").arg(unusedLoopbackPort()));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
+}
+
+// The time-out is for connecting and for silence: a reply that keeps coming
+// may take far longer than the time-out as a whole.
+TEST(WebClientTimeOut, ASlowButSteadyLargeReplyArrivesWhole)
+{
+    LabsimProcess sim;
+    HttpClient web;
+    web.setSettings(LabsimProcess::clientSettings(1000));
+    const auto select = [&web, &sim] {
+        web.clearRequest();
+        web.addField(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM WEB_PROCEDURES"));
+        web.addField(QStringLiteral("DB"), QStringLiteral("127.0.0.1:VELTRAN"));
+        return web.get(sim.serviceUrl() + QStringLiteral("/SELECT"));
+    };
+    const HttpResult fast = select();
+    ASSERT_TRUE(fast.ok) << fast.error.toStdString();
+    ASSERT_GT(fast.body.size(), 20000);
+
+    // eight pieces 600 ms apart: over four seconds in all, never a second silent
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
+               {QStringLiteral("trickle_ms"), QStringLiteral("600")}});
+    QElapsedTimer t;
+    t.start();
+    const HttpResult slow = select();
+    EXPECT_TRUE(slow.ok) << slow.error.toStdString();
+    EXPECT_GE(t.elapsed(), 4000);
+    EXPECT_EQ(slow.body, fast.body);
+}
+
+// Credentials and data go only to https addresses: anything else is refused
+// before a connection is made.
+TEST(WebClientAddresses, OnlyHttpsAddressesAreCalled)
+{
+    LabsimProcess plain(LabsimProcess::Options{false, QStringLiteral("good"), true});
+    LabsimProcess secure(LabsimProcess::Options{false, QStringLiteral("good")});
+    const QString plainAck = plain.serviceUrl() + QStringLiteral("/ack");
+    const struct
+    {
+        QString address;
+        bool called;
+    } cases[] = {
+        {plainAck, false},
+        {QString(plainAck).replace(QStringLiteral("http:"), QStringLiteral("HTTP:")), false},
+        {QString(plainAck).remove(QStringLiteral("http://")), false},
+        {QStringLiteral("ftp://127.0.0.1:%1/ack").arg(plain.port()), false},
+        {QStringLiteral("https:///veltran/qrx80z.dll/ack"), false},
+        {secure.serviceUrl() + QStringLiteral("/ack"), true},
+        {QString(secure.serviceUrl()).replace(QStringLiteral("https:"), QStringLiteral("HTTPS:")) +
+             QStringLiteral("/ack"),
+         true},
+    };
+    HttpClient web;
+    web.setSettings(LabsimProcess::clientSettings(3000));
+    Downloader download;
+    download.setSettings(LabsimProcess::clientSettings(3000));
+    QTemporaryDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::number(++n));
+        web.clearRequest();
+        web.addField(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM PATFILE"));
+        const HttpResult r = web.post(c.address);
+        EXPECT_EQ(r.ok, c.called) << c.address.toStdString() << ": " << r.error.toStdString();
+        EXPECT_EQ(r.refused, !c.called) << c.address.toStdString();
+        const HttpResult d = download.download(c.address, file);
+        EXPECT_EQ(d.refused, !c.called) << c.address.toStdString();
+        EXPECT_EQ(QFile::exists(file), c.called) << c.address.toStdString();
+        if (!c.called) {
+            EXPECT_TRUE(r.error.contains(QStringLiteral("is not an https address")))
+                << r.error.toStdString();
+            EXPECT_EQ(r.status, 0);
+        }
+    }
+    EXPECT_TRUE(plain.requests().isEmpty()) << "the plain server saw a request";
+}
+
+// A redirect within the server's own origin is repeated with the same
+// method and body; one that leaves it is not followed at all.
+TEST_F(WebClient, RedirectsStayWithTheServer)
+{
+    const QString service = LabsimProcess::servicePath();
+    const QString elsewhere = QStringLiteral("/elsewhere") + service + QStringLiteral("/ack");
+    const struct
+    {
+        const char* name;
+        QString location;
+        bool followed;
+    } cases[] = {
+        {"a path on the same server", elsewhere, true},
+        {"the same server written out", sim.baseUrl() + elsewhere, true},
+        {"another host name", QStringLiteral("https://localhost:%1").arg(sim.port()) + elsewhere,
+         false},
+        {"another port",
+         QStringLiteral("https://127.0.0.1:%1").arg(unusedLoopbackPort()) + elsewhere, false},
+        {"plain http", QStringLiteral("http://127.0.0.1:%1").arg(sim.port()) + elsewhere, false},
+    };
+    for (const auto& c : cases) {
+        for (const QString& method : {QStringLiteral("GET"), QStringLiteral("POST")}) {
+            sim.reset();
+            sim.fault({{QStringLiteral("path"), QStringLiteral("/first/")},
+                       {QStringLiteral("location"), c.location},
+                       {QStringLiteral("times"), QStringLiteral("1")}});
+            HttpClient web = client();
+            web.addField(QStringLiteral("SQL"), QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+            web.addField(QStringLiteral("DB"), QStringLiteral("127.0.0.1:VELTRAN"));
+            const HttpResult r = web.send(method, sim.baseUrl() + QStringLiteral("/first") +
+                                                      service + QStringLiteral("/ack"));
+            EXPECT_EQ(r.ok, c.followed) << c.name << " " << r.error.toStdString();
+            EXPECT_EQ(r.refused, !c.followed) << c.name;
+            const QJsonArray there = sim.requestsTo(elsewhere);
+            if (!c.followed) {
+                EXPECT_TRUE(r.error.contains(QStringLiteral("another server")))
+                    << r.error.toStdString();
+                EXPECT_TRUE(there.isEmpty()) << c.name;
+                continue;
+            }
+            ASSERT_FALSE(there.isEmpty()) << c.name;
+            const QJsonObject last = there.last().toObject();
+            EXPECT_EQ(last.value(QStringLiteral("method")).toString(), method) << c.name;
+            EXPECT_TRUE(last.value(QStringLiteral("authorized")).toBool()) << c.name;
+            EXPECT_EQ(last.value(QStringLiteral("body")).toString(),
+                      QStringLiteral("SQL=SELECT+1+FROM+RDB%24DATABASE&DB=127.0.0.1%3AVELTRAN"))
+                << c.name;
+        }
+    }
+
+    // a server that redirects to itself for ever
+    sim.reset();
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/loop/")},
+               {QStringLiteral("location"), QStringLiteral("/loop/ack")}});
+    HttpClient web = client();
+    const HttpResult r = web.get(sim.baseUrl() + QStringLiteral("/loop/ack"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("more than 15 redirects")))
+        << r.error.toStdString();
 }
 
 TEST(WebClientCertificates, OnlyAValidCertificateForTheHostIsAccepted)

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Whether the program folder has the database the program works on: the
+// local file WEBDAV_NEW.FDB, or the database SERVER.TXT names (which is
+// not looked for on its server). Empty when it is there; otherwise what is
+// missing and how to make it, in words for the site.
+QString MissingDatabaseMessage(const QString& exeDir);

@@ -1,0 +1,139 @@
+// The real program binary on a test folder, as a user runs it: the typist
+// plugin logs in, makes a new patient and types a name; the test then ends
+// the program from outside and looks at what it stored.
+#include "ProgramFolderTest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+
+namespace {
+const QString kTyped = QStringLiteral("typed");
+} // namespace
+
+class ProgramRun : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        writeDeployment(QStringLiteral("[WebService]\nUser=WebDAV\nPassword=not-used\n"
+                                       "[Workstation]\nNumber=4\n"));
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+
+    void startProgram()
+    {
+        closeDatabase(); // the program has the file to itself
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTROVA_HOME"), folder.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KESTROVA_TYPIST_PLUGINS));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kestrovatypist"));
+        env.insert(QStringLiteral("KESTROVA_TYPIST_REPORT"), reportFile());
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova"), {});
+        ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
+    }
+
+    QString reportFile() const { return folder.file(QStringLiteral("typist-report.txt")); }
+
+    QStringList report() const
+    {
+        QFile f(reportFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Waits until the report holds the line or the program ended.
+    bool waitFor(const QString& line, int ms = 90000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (report().contains(line))
+                return true;
+            if (program.state() == QProcess::NotRunning)
+                return false;
+            program.waitForFinished(100);
+        }
+        return false;
+    }
+
+    int notesContaining(const QString& text) const
+    {
+        int n = 0;
+        for (const QString& line : report())
+            n += line.contains(text) ? 1 : 0;
+        return n;
+    }
+
+    QProcess program;
+};
+
+TEST_F(ProgramRun, EachTerminationSignalStoresTheTypingAndEndsWithZero)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        QFile::remove(reportFile());
+        closeDatabase();
+        folder.installDatabase();
+        startProgram();
+        ASSERT_TRUE(waitFor(kTyped)) << report().join(QLatin1Char('\n')).toStdString();
+        ::kill(pid_t(program.processId()), signalNumber);
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        const ResultRows rows =
+            database().select(QStringLiteral("SELECT PLAST, PNAME FROM PATFILE"));
+        ASSERT_EQ(rows.rows.size(), 1);
+        EXPECT_EQ(rows.value(0, QStringLiteral("PLAST")).toString(), QStringLiteral("DOE"));
+        EXPECT_EQ(rows.value(0, QStringLiteral("PNAME")).toString(), QStringLiteral("JANE"));
+    }
+}
+
+TEST_F(ProgramRun, WithoutADatabaseItSaysWhatIsMissingAndEnds)
+{
+    closeDatabase();
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
+    startProgram();
+    ASSERT_TRUE(program.waitForFinished(60000)) << report().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QStringList shown = report();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("NoticeDialog: No database | There is no "
+                                                   "database in ")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("WEBDAV_NEW.FDB is missing")));
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("\"kestrova-cli init\"")));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
+}
+
+TEST_F(ProgramRun, AMissingWorkstationNumberIsToldOnceAtStart)
+{
+    writeDeployment(QStringLiteral("[WebService]\nUser=WebDAV\nPassword=not-used\n"
+                                   "[Workstation]\nNumber=\n"));
+    startProgram();
+    ASSERT_TRUE(waitFor(kTyped)) << report().join(QLatin1Char('\n')).toStdString();
+    // a while more: no second notice comes
+    program.waitForFinished(2000);
+    EXPECT_EQ(notesContaining(QStringLiteral("Workstation number missing")), 1)
+        << report().join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(report().indexOf(QStringLiteral("login window")),
+              report().indexOf(kTyped)); // the notice did not keep the login away
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
