@@ -201,6 +201,12 @@ ResultRows Database::select(const QString& sql, const QVariantList& params) cons
     return out;
 }
 
+MemTable Database::selectTable(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = run(db_, sql, params);
+    return MemTable::fromQuery(q);
+}
+
 void Database::executeProcedure(const QString& name, const QVariantList& values)
 {
     const QString sql =

@@ -2,7 +2,9 @@
 
 #include "platform/core/Error.h"
 
+#include <QFont>
 #include <QPainter>
+#include <QtMath>
 #include <memory>
 #include <zint.h>
 
@@ -28,6 +30,9 @@ int zintType(BarcodeSymbology symbology)
     return BARCODE_CODE39;
 }
 
+// Gap between the bars and the text under them.
+constexpr double kTextGapInches = 0.02;
+
 } // namespace
 
 BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
@@ -41,9 +46,12 @@ BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
     symbol->whitespace_height = 0;
     symbol->border_width = 0;
     symbol->output_options = BARCODE_NO_QUIET_ZONES;
-    symbol->option_2 = 0; // no check character (Code 39, Interleaved 2 of 5)
-    if (symbology == BarcodeSymbology::Pdf417)
+    // a check character only where asked for (never Interleaved 2 of 5)
+    symbol->option_2 = symbology == BarcodeSymbology::Code39 && checkCharacter ? 1 : 0;
+    if (symbology == BarcodeSymbology::Pdf417) {
         symbol->option_1 = 2; // error correction level 2
+        symbol->input_mode = UNICODE_MODE;
+    }
     const int status =
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                         static_cast<int>(data.size()));
@@ -62,6 +70,7 @@ BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
     out.widthModules = symbol->width;
     out.heightModules = symbol->vector->height / unit;
     out.rows = symbol->rows;
+    out.text = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
     for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next) {
         if (r->colour != -1 && r->colour != 7)
             continue; // only foreground (black) shapes are bars
@@ -91,8 +100,25 @@ QRectF BarcodeRenderer::draw(QPainter& painter, const BarcodeSymbol& symbol, QPo
     for (const QRectF& bar : symbol.bars)
         painter.drawRect(QRectF(left + bar.x() * moduleX, top + bar.y() * scaleY,
                                 bar.width() * moduleX, bar.height() * scaleY));
+    const double width = symbol.widthModules * moduleX;
+    const double textHeight = showText && !symbol.text.isEmpty() ? textHeightInches() * dpiY : 0;
+    if (textHeight > 0) {
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::max(1, qRound(textPointSize * dpiY / 72.0)));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const double textTop = top + height + kTextGapInches * dpiY;
+        painter.drawText(QRectF(left - width, textTop, 3 * width, textHeight),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, symbol.text);
+    }
     painter.restore();
-    return QRectF(left, top, symbol.widthModules * moduleX, height);
+    return QRectF(left, top, width, height + textHeight);
+}
+
+double BarcodeRenderer::textHeightInches() const
+{
+    return showText ? kTextGapInches + textPointSize / 72.0 * 1.25 : 0;
 }
 
 void BarcodeRenderer::drawFitted(QPainter& painter, const QByteArray& data,
@@ -137,5 +163,20 @@ QImage BarcodeRenderer::toImage(const QByteArray& data, QSize size) const
     image.fill(Qt::white);
     QPainter painter(&image);
     drawFitted(painter, data, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+QImage BarcodeRenderer::moduleImage(const BarcodeSymbol& symbol)
+{
+    const int width = std::max(1, qCeil(symbol.widthModules));
+    const int height = std::max(1, qCeil(symbol.heightModules));
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF& bar : symbol.bars)
+        painter.drawRect(bar);
     return image;
 }
