@@ -6,8 +6,18 @@
 
 namespace {
 
-// Room between a cell's text and its sides.
+// Room between a cell's text and its sides, where the text leaves it.
 constexpr double kCellPaddingInches = 0.04;
+// Text this much wider than its room still fits: a typewriter face's
+// advance is a hair over its nominal width (Courier at 10 points is 0.0834
+// inch a letter, not 1/12), so that headings made to fill their columns
+// ("Sex" in 0.25 inch) stay whole. A third of a point does not show.
+constexpr double kFitTolerance = 0.005;
+
+bool fits(const PageFont& font, const QString& text, double width)
+{
+    return PageUnits::textWidth(font, text) <= width + kFitTolerance;
+}
 
 // The longest start of `word` that fits the width; at least one character,
 // so that a line always moves on.
@@ -17,7 +27,7 @@ qsizetype fittingPrefix(const QString& word, const PageFont& font, double width)
     qsizetype high = word.size();
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (PageUnits::textWidth(font, word.left(mid)) <= width)
+        if (fits(font, word.left(mid), width))
             low = mid;
         else
             high = mid - 1;
@@ -27,20 +37,20 @@ qsizetype fittingPrefix(const QString& word, const PageFont& font, double width)
 
 void wrapParagraph(const QString& paragraph, const PageFont& font, double width, QStringList& out)
 {
-    if (paragraph.isEmpty() || PageUnits::textWidth(font, paragraph) <= width) {
+    if (paragraph.isEmpty() || fits(font, paragraph, width)) {
         out << paragraph;
         return;
     }
     QString line;
     for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (PageUnits::textWidth(font, candidate) <= width) {
+        if (fits(font, candidate, width)) {
             line = candidate;
             continue;
         }
         if (!line.isEmpty())
             out << line;
-        while (word.size() > 1 && PageUnits::textWidth(font, word) > width) {
+        while (word.size() > 1 && !fits(font, word, width)) {
             const qsizetype n = fittingPrefix(word, font, width);
             out << word.left(n);
             word = word.mid(n);
@@ -208,7 +218,7 @@ void PagePrinter::writeRow(const QStringList& cells)
             cell.font.bold = text.startsWith(QLatin1Char('#'));
             text.remove(0, 1);
         }
-        cell.lines = WrapText(text, cell.font, row.columns[i].widthInches - 2 * kCellPaddingInches);
+        cell.lines = WrapText(text, cell.font, row.columns[i].widthInches);
         tallest = std::max(tallest, cell.lines.size());
         laid << cell;
     }
@@ -226,12 +236,15 @@ void PagePrinter::writeRow(const QStringList& cells)
             const QString& line = cell.lines[j];
             if (line.isEmpty())
                 continue;
-            const double free = column.widthInches - PageUnits::textWidth(cell.font, line);
-            double tx = x + kCellPaddingInches;
+            // the padding shrinks for text that fills its cell
+            const double free =
+                std::max(0.0, column.widthInches - PageUnits::textWidth(cell.font, line));
+            const double padding = std::min(kCellPaddingInches, free / 2);
+            double tx = x + padding;
             if (column.align == TableColumn::Centre)
                 tx = x + free / 2;
             else if (column.align == TableColumn::Right)
-                tx = x + free - kCellPaddingInches;
+                tx = x + free - padding;
             add(PageText{QPointF(tx, textTop + j * lh), line, cell.font});
         }
         if (row.gridVertical && i > 0)

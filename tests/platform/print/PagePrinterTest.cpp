@@ -71,7 +71,11 @@ TEST(PagePrinter, cellsWrapBreakAtLineFeedsAndMakeTheRowAsTallAsItsTallestCell)
         {"a word wider than its cell is broken at the edge",
          QStringLiteral("<0.5"),
          {QStringLiteral("ABCDEFGHIJ")},
-         {{QStringLiteral("ABCDE"), QStringLiteral("FGHIJ")}}},
+         {{QStringLiteral("ABCDEF"), QStringLiteral("GHIJ")}}},
+        {"text that fills its cell exactly stays whole",
+         QStringLiteral("^0.25|^0.75"),
+         {QStringLiteral("Sex"), QStringLiteral("VOSK Code")},
+         {{QStringLiteral("Sex")}, {QStringLiteral("VOSK Code")}}},
         {"missing trailing cells are empty",
          QStringLiteral("<1|<1|<1"),
          {QStringLiteral("ONLY")},
@@ -101,7 +105,7 @@ TEST(PagePrinter, cellsWrapBreakAtLineFeedsAndMakeTheRowAsTallAsItsTallestCell)
                 // inside its column, on its own line of the row
                 EXPECT_GE(t->topLeft.x(), x);
                 EXPECT_LE(t->topLeft.x() + PageUnits::textWidth(t->font, t->text),
-                          x + columns[i].widthInches + 1e-9);
+                          x + columns[i].widthInches + 0.005);
                 EXPECT_NEAR(t->topLeft.y(), top + j * lineHeight + lineHeight / 6, 1e-3);
             }
             x += columns[i].widthInches;
