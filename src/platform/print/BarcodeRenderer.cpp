@@ -8,12 +8,12 @@
 #include <memory>
 #include <zint.h>
 
-namespace {
-
-struct SymbolDeleter
+void BarcodeRenderer::SymbolDeleter::operator()(zint_symbol* s) const
 {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
-};
+    ZBarcode_Delete(s);
+}
+
+namespace {
 
 int zintType(BarcodeSymbology symbology)
 {
@@ -35,9 +35,9 @@ constexpr double kTextGapInches = 0.02;
 
 } // namespace
 
-BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
+BarcodeRenderer::SymbolPtr BarcodeRenderer::encoded(const QByteArray& data) const
 {
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    SymbolPtr symbol(ZBarcode_Create());
     if (!symbol)
         throw KestrovaError(QStringLiteral("The barcode could not be created (out of memory)."));
     symbol->symbology = zintType(symbology);
@@ -58,6 +58,12 @@ BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
     if (status >= ZINT_ERROR)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be printed: %2")
                                 .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+    return symbol;
+}
+
+BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
+{
+    const SymbolPtr symbol = encoded(data);
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
         symbol->width <= 0)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
@@ -166,17 +172,23 @@ QImage BarcodeRenderer::toImage(const QByteArray& data, QSize size) const
     return image;
 }
 
-QImage BarcodeRenderer::moduleImage(const BarcodeSymbol& symbol)
+QImage BarcodeRenderer::moduleImage(const QByteArray& data) const
 {
-    const int width = std::max(1, qCeil(symbol.widthModules));
-    const int height = std::max(1, qCeil(symbol.heightModules));
-    QImage image(width, height, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    for (const QRectF& bar : symbol.bars)
-        painter.drawRect(bar);
+    const SymbolPtr symbol = encoded(data);
+    // zint's raster at half scale has one pixel a module; the intermediate
+    // form gives each pixel as '1' (dark) or '0'
+    symbol->scale = 0.5f;
+    symbol->output_options |= OUT_BUFFER_INTERMEDIATE;
+    if (ZBarcode_Buffer(symbol.get(), 0) >= ZINT_ERROR || !symbol->bitmap ||
+        symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
+        throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
+                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+    // one bit a module: small in a PDF and never blurred by compression
+    QImage image(symbol->bitmap_width, symbol->bitmap_height, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const unsigned char* pixel = symbol->bitmap;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, *pixel++ == '1' ? 0 : 1);
     return image;
 }

@@ -5,8 +5,10 @@
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
+#include <memory>
 
 class QPainter;
+struct zint_symbol;
 
 enum class BarcodeSymbology
 {
@@ -71,11 +73,22 @@ public:
     // The code drawn black on white into an image of the given size.
     QImage toImage(const QByteArray& data, QSize size) const;
 
-    // The symbol as a picture of one pixel per module (a PDF417 row is as
-    // many pixels high as it is modules high), black on white: the form in
-    // which a 2-D symbol is stretched into a rectangle of a page.
-    static QImage moduleImage(const BarcodeSymbol& symbol);
+    // The code as a one-bit picture of one pixel per module (a PDF417 row
+    // is as many pixels high as it is modules high), black on white: the
+    // form in which a 2-D symbol is stretched into a rectangle of a page.
+    // Throws KestrovaError as encode does.
+    QImage moduleImage(const QByteArray& data) const;
 
     // The height of the text line under the bars, in inches (0 without text).
     double textHeightInches() const;
+
+private:
+    struct SymbolDeleter
+    {
+        void operator()(zint_symbol* s) const;
+    };
+    using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
+    // The data encoded with the renderer's settings; throws KestrovaError
+    // when the symbology cannot hold it.
+    SymbolPtr encoded(const QByteArray& data) const;
 };

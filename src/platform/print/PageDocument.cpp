@@ -55,6 +55,7 @@ const FontEntry& entry(const PageFont& f)
         font.setStyleHint(styleHintFor(f.family));
         font.setPixelSize(std::max(1, qRound(f.pointSize * PageUnits::PerInch / 72.0)));
         font.setBold(f.bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
         it = cache.insert(key, FontEntry{font, QFontMetricsF(font)});
     }
     return *it;

@@ -85,11 +85,14 @@ public:
     void savePdf(const QString& path) const;
 };
 
-// Text measures and the face that draws a PageFont. Fonts are sized in
-// units of 1/7200 inch (a point is 100 units), so that a page is laid out
-// once and draws alike at every resolution.
+// Text measures and the face that draws a PageFont. A page is drawn in
+// units of 1/216 inch (a point is 3 units) and its fonts are sized in those
+// units, so that a page is laid out once and draws alike at every
+// resolution. The unit keeps the type of reports (up to 21 points) within
+// the sizes whose glyphs the font engine keeps measured, which makes
+// laying out and drawing text many times faster than at a finer unit.
 namespace PageUnits {
-constexpr double PerInch = 7200;
+constexpr double PerInch = 216;
 // The font in page units, as drawn and measured.
 const QFont& font(const PageFont& font);
 // Measures in inches.

@@ -117,7 +117,8 @@ double PagePrinter::contentWidth() const
 
 double PagePrinter::lineHeight() const
 {
-    return PageUnits::height(state_.font) * setup_.lineSpacing;
+    // a line is as high as the type's size, the spacing times over
+    return state_.font.pointSize / 72.0 * setup_.lineSpacing;
 }
 
 void PagePrinter::beginDocument(const QString& title)

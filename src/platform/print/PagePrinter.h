@@ -34,7 +34,7 @@ struct PageSetup
 {
     QSizeF paperInches{8.5, 11};                   // US Letter
     QMarginsF marginsInches{0.35, 0.7, 0.35, 0.9}; // left, top, right, bottom
-    double lineSpacing = 1.5;                      // lines are 1.5 times the text's height
+    double lineSpacing = 1.5;                      // lines are 1.5 times the type's size apart
     PageFont font;                                 // Courier New 10 to begin with
 };
 

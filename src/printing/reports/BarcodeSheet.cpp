@@ -34,7 +34,7 @@ QImage symbolImage(const BarcodePatient& patient)
     BarcodeRenderer renderer;
     renderer.symbology = BarcodeSymbology::Pdf417;
     try {
-        return BarcodeRenderer::moduleImage(renderer.encode(patient.text.toUtf8()));
+        return renderer.moduleImage(patient.text.toUtf8());
     } catch (const KestrovaError& e) {
         throw KestrovaError(
             QStringLiteral("The order of the patient with LabID %1 does not fit a PDF417 barcode "

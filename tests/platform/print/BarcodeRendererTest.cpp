@@ -105,7 +105,8 @@ TEST(BarcodeRenderer, pdf417CarriesTextBeyondAscii)
     BarcodeRenderer renderer;
     renderer.symbology = BarcodeSymbology::Pdf417;
     const QString text = QStringLiteral("N\u00da\u00d1EZ, JOS\u00c9|12|");
-    const QImage modules = BarcodeRenderer::moduleImage(renderer.encode(text.toUtf8()));
+    const QImage modules = renderer.moduleImage(text.toUtf8());
+    EXPECT_EQ(modules.width(), int(renderer.encode(text.toUtf8()).widthModules));
     QImage page(900, 400, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);

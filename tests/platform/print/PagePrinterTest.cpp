@@ -106,7 +106,9 @@ TEST(PagePrinter, cellsWrapBreakAtLineFeedsAndMakeTheRowAsTallAsItsTallestCell)
                 EXPECT_GE(t->topLeft.x(), x);
                 EXPECT_LE(t->topLeft.x() + PageUnits::textWidth(t->font, t->text),
                           x + columns[i].widthInches + 0.005);
-                EXPECT_NEAR(t->topLeft.y(), top + j * lineHeight + lineHeight / 6, 1e-3);
+                EXPECT_NEAR(t->topLeft.y(),
+                            top + j * lineHeight + (lineHeight - PageUnits::height(t->font)) / 2,
+                            1e-9);
             }
             x += columns[i].widthInches;
         }
