@@ -58,6 +58,21 @@ protected:
         EXPECT_EQ(r.exitCode, exitCode) << line;
     }
 
+    // The account 1234 RIVERSIDE and its patient 7, ROE, ANN (00B7C8D9),
+    // with one procedure line (CBC).
+    void addAccountWithOnePatient()
+    {
+        setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
+        setConfig(QStringLiteral("USER.NAME"), QStringLiteral("RIVERSIDE"));
+        execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')"));
+        execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
+                               "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'R')"));
+        execute(
+            QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, AGE, "
+                           "AGEU) VALUES (7, 7, 'ROE', 'ANN', '00B7C8D9', 'F', 61, 'Y')"));
+        database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    }
+
     // Deployment settings that reach a simulator.
     void useLaboratory(const LabsimProcess& sim)
     {
@@ -200,14 +215,7 @@ TEST_F(Cli, LabelsGoToTheLabelPrinter)
 {
     if (!PrintCapture::available())
         GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
-    setConfig(QStringLiteral("USER.NAME"), QStringLiteral("RIVERSIDE"));
-    execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')"));
-    execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-                           "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'R')"));
-    execute(QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, AGE, "
-                           "AGEU) VALUES (7, 7, 'ROE', 'ANN', '00B7C8D9', 'F', 61, 'Y')"));
-    database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    addAccountWithOnePatient();
 
     PrintCapture capture;
     expect({QStringLiteral("label-test"), QStringLiteral("--driver"), QStringLiteral("Z"),
@@ -262,14 +270,7 @@ TEST_F(Cli, EveryCommandDescribesItself)
 
 TEST_F(Cli, ReportsAsPdfFilesAndOnTheReportPrinter)
 {
-    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
-    setConfig(QStringLiteral("USER.NAME"), QStringLiteral("RIVERSIDE"));
-    execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')"));
-    execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-                           "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'R')"));
-    execute(QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, AGE, "
-                           "AGEU) VALUES (7, 7, 'ROE', 'ANN', '00B7C8D9', 'F', 61, 'Y')"));
-    database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    addAccountWithOnePatient();
     const auto pdfFile = [this](const QString& name) {
         QFile f(folder.file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
