@@ -33,6 +33,13 @@ int zintType(BarcodeSymbology symbology)
 // Gap between the bars and the text under them.
 constexpr double kTextGapInches = 0.02;
 
+// The data as an error names it: its beginning when it is long.
+QString shownData(const QByteArray& data)
+{
+    const QString text = QString::fromUtf8(data);
+    return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+}
+
 } // namespace
 
 BarcodeRenderer::SymbolPtr BarcodeRenderer::encoded(const QByteArray& data) const
@@ -57,7 +64,7 @@ BarcodeRenderer::SymbolPtr BarcodeRenderer::encoded(const QByteArray& data) cons
                         static_cast<int>(data.size()));
     if (status >= ZINT_ERROR)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be printed: %2")
-                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+                                .arg(shownData(data), QString::fromUtf8(symbol->errtxt)));
     return symbol;
 }
 
@@ -67,7 +74,7 @@ BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
         symbol->width <= 0)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
-                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+                                .arg(shownData(data), QString::fromUtf8(symbol->errtxt)));
 
     // Vector coordinates are in zint's units; without quiet zones, border or
     // text the vector is exactly symbol->width modules wide.
@@ -182,7 +189,7 @@ QImage BarcodeRenderer::moduleImage(const QByteArray& data) const
     if (ZBarcode_Buffer(symbol.get(), 0) >= ZINT_ERROR || !symbol->bitmap ||
         symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
-                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+                                .arg(shownData(data), QString::fromUtf8(symbol->errtxt)));
     // one bit a module: small in a PDF and never blurred by compression
     QImage image(symbol->bitmap_width, symbol->bitmap_height, QImage::Format_Mono);
     image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});

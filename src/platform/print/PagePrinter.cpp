@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 
 #include <QLocale>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -152,14 +153,10 @@ void PagePrinter::startPage(bool keepSettings)
     if (!onNewPage_)
         return;
     const State saved = state_;
-    inHeader_ = true;
-    try {
+    {
+        const QScopedValueRollback<bool> header(inHeader_, true);
         onNewPage_(*this);
-    } catch (...) {
-        inHeader_ = false;
-        throw;
     }
-    inHeader_ = false;
     if (keepSettings)
         state_ = saved;
 }
