@@ -31,6 +31,12 @@ QString DefaultPrinterName()
     return out;
 }
 
+QString PrinterShortName(const QString& name)
+{
+    const qsizetype on = name.toUpper().indexOf(QStringLiteral(" ON "));
+    return on >= 0 ? name.left(on) : name;
+}
+
 QString PrinterDisplayName(int index)
 {
     if (index == -1)
@@ -38,9 +44,5 @@ QString PrinterDisplayName(int index)
     const QStringList printers = InstalledPrinters();
     if (index < 0 || index >= printers.size())
         return QStringLiteral("Not available");
-    QString name = printers[index];
-    const qsizetype on = name.toUpper().indexOf(QStringLiteral(" ON "));
-    if (on >= 0)
-        name = name.left(on);
-    return name;
+    return PrinterShortName(printers[index]);
 }

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/net/HttpClient.h"
+#include "platform/print/DocumentPrinter.h"
 #include "printing/driver/Tagwell.h"
 
 #include <QString>
@@ -80,6 +81,9 @@ public:
     THL7 Hl7Parser{programFolder()};
     // The label printer driver; the label operations set it up for every label.
     TTagwell LabelPrinter{programFolder()};
+    // Where reports go: printed on the printer chosen when they were
+    // produced, or shown in the preview the windows install.
+    DocumentPrinter ReportPrinter;
     // Order entry's datasets (statements in TdmEntryData.cpp; the rules
     // that run on them are installed by the entry subsystem).
     Dataset tbPats{ibdb};     // the patient list

@@ -146,3 +146,12 @@ QString TestFolder::installPreUpgradeDatabase(const QString& name) const
         templateDatabase({QStringLiteral("schema_base.sql")}, QStringLiteral("pre-upgrade.fdb")),
         file(name));
 }
+
+void TestFolder::installLogos() const
+{
+    for (const QString& logo : {QStringLiteral("VELTRAN2.BMP"), QStringLiteral("VOSK.BMP")}) {
+        QFile::remove(file(logo));
+        if (!QFile::copy(sourcePath(QStringLiteral("deploy/") + logo), file(logo)))
+            throw std::runtime_error("cannot copy the report logo " + logo.toStdString());
+    }
+}

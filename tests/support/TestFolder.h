@@ -24,6 +24,8 @@ public:
     QString installDatabase(const QString& name = QStringLiteral("WEBDAV_NEW.FDB")) const;
     // The same from the schema before the first upgrade step.
     QString installPreUpgradeDatabase(const QString& name = QStringLiteral("WEBDAV_NEW.FDB")) const;
+    // Copies the report logos that ship with the program (deploy/) into the folder.
+    void installLogos() const;
 
 private:
     QTemporaryDir dir_;

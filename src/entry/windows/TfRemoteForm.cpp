@@ -89,6 +89,7 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
         Q_EMIT startupCheckDue();
     });
     wire();
+    wireReports();
     closingGuard_ = new ClosingGuard(dm_, this);
 }
 
@@ -131,10 +132,10 @@ void TfRemoteForm::buildCommands()
         {&proceduresButton_, "btProcs", "Procedures", false},
         {&importButton_, "btImport", "External Orders", false},
         {&findButton_, "btFind", "Find", false},
-        {&orderListButton_, "btOrders", "Preliminary Order List", true},
+        {&orderListButton_, "btOrders", "Preliminary Order List", false},
         {&sendListButton_, "btSendBatch", " Send Final List", true},
         {&newListButton_, "btNewBatch", "New Order List", true},
-        {&barcodeOrderButton_, "btOrderBC", "Barcode Order", true},
+        {&barcodeOrderButton_, "btOrderBC", "Barcode Order", false},
         {&sampleBagsButton_, "btSampleBag", "Sample Bags", true},
         {&labelPrinterButton_, "brBarcode", "Barcode Printer", true},
         {&reportPrinterButton_, "brPrinter", "Report Printer", true},

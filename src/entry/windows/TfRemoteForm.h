@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class ReportPreviewPanel;
 
 // The main window: the three entry pages, the command buttons, the
 // navigator of the patient list and the floating panels. It shows and
@@ -75,6 +76,16 @@ public:
     void btPrintOneClick(); // "Print One": the labels of the current line's group
     void Edit1KeyPress();   // Enter: the catalogue's current procedure
     void tabsChanging(int index);
+    // The reports, shown in the order-list panel (TfRemoteFormReports.cpp).
+    void btOrdersClick();   // "Preliminary Order List" (the final list while FinalList)
+    void btOrderBCClick();  // "Barcode Order"
+    void btClosePrnClick(); // the preview's "Close"
+
+    // The order list is titled as the final list while this is set (while
+    // a confirmed send prints its papers).
+    bool FinalList = false;
+    // True while the barcode order sheet is produced.
+    bool BarcodeSheetMode = false;
 
 Q_SIGNALS:
     // The start-up timer fired (once, five seconds after the login closed).
@@ -91,6 +102,7 @@ private:
     void buildCommands();
     void buildPanels();
     void wire();
+    void wireReports();
     void showPage(int page);
     void runCommand(EntryCommand command);
 
@@ -124,19 +136,20 @@ private:
     QPushButton* pricesButton_;        // btnPrices
     QPushButton* closeButton_;         // btClose
     // pages and panels
-    DatasetNavigator* navigator_;    // dbNav
-    QStackedWidget* pages_;          // Notebook
-    DemographicsPage* demographics_; // p1
-    ProceduresPage* procedures_;     // p2
-    ImportPage* imports_;            // p3
-    SelectionPanel* selectionPanel_; // Panel1
-    SearchPanel* searchPanel_;       // pSearch
-    ProxyPanel* proxyPanel_;         // pnProxy
-    RoundedPanel* connectingPanel_;  // ComPanel
-    RoundedPanel* newVersionPanel_;  // NewVersion
-    RoundedPanel* orderListPanel_;   // oPanel
-    RoundedPanel* maintenancePanel_; // Panel2
-    FocusHighlighter* focusFrame_;   // focus
-    QTimer* startupTimer_;           // Timer1: one shot, five seconds
+    DatasetNavigator* navigator_;       // dbNav
+    QStackedWidget* pages_;             // Notebook
+    DemographicsPage* demographics_;    // p1
+    ProceduresPage* procedures_;        // p2
+    ImportPage* imports_;               // p3
+    SelectionPanel* selectionPanel_;    // Panel1
+    SearchPanel* searchPanel_;          // pSearch
+    ProxyPanel* proxyPanel_;            // pnProxy
+    RoundedPanel* connectingPanel_;     // ComPanel
+    RoundedPanel* newVersionPanel_;     // NewVersion
+    RoundedPanel* orderListPanel_;      // oPanel
+    ReportPreviewPanel* reportPreview_; // its content: the report preview
+    RoundedPanel* maintenancePanel_;    // Panel2
+    FocusHighlighter* focusFrame_;      // focus
+    QTimer* startupTimer_;              // Timer1: one shot, five seconds
     ClosingGuard* closingGuard_;
 };

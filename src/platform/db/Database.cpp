@@ -153,6 +153,14 @@ void Database::endTransaction(bool commit)
                      errorText(db_.lastError())));
 }
 
+// A selectable procedure reports its errors while its rows are fetched,
+// which ends the rows early: that is an error, never a shorter result.
+static void throwOnFetchError(const QSqlQuery& q)
+{
+    if (q.lastError().isValid())
+        throw KestrovaError(errorText(q.lastError()));
+}
+
 static QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     if (!db.isValid() || !db.isOpen())
@@ -198,11 +206,18 @@ ResultRows Database::select(const QString& sql, const QVariantList& params) cons
             row << normalise(q.value(i));
         out.rows << row;
     }
-    // A row the server cannot deliver (a value too long for a procedure's
+    // A row the server cannot deliver (a value too long for a procedure\'s
     // output, say) ends the fetch: that is an error, never a shorter result.
-    if (q.lastError().isValid())
-        throw KestrovaError(errorText(q.lastError()));
+    throwOnFetchError(q);
     return out;
+}
+
+MemTable Database::selectTable(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = run(db_, sql, params);
+    MemTable table = MemTable::fromQuery(q);
+    throwOnFetchError(q);
+    return table;
 }
 
 void Database::executeProcedure(const QString& name, const QVariantList& values)

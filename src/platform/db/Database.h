@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/MemTable.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -48,6 +50,9 @@ public:
     void execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and returns all its rows.
     ResultRows select(const QString& sql, const QVariantList& params = {}) const;
+    // The same as an in-memory table with the columns' types, the form in
+    // which a result is saved as a dataset document (Last.xml, BC.xml).
+    MemTable selectTable(const QString& sql, const QVariantList& params = {}) const;
     // EXECUTE PROCEDURE name(?, ?, ...) with the values in order.
     void executeProcedure(const QString& name, const QVariantList& values = {});
     // SELECT * FROM name(?, ...) with the values in order.

@@ -2,16 +2,18 @@
 
 #include "platform/core/Error.h"
 
+#include <QFont>
 #include <QPainter>
+#include <QtMath>
 #include <memory>
 #include <zint.h>
 
-namespace {
-
-struct SymbolDeleter
+void BarcodeRenderer::SymbolDeleter::operator()(zint_symbol* s) const
 {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
-};
+    ZBarcode_Delete(s);
+}
+
+namespace {
 
 int zintType(BarcodeSymbology symbology)
 {
@@ -28,11 +30,21 @@ int zintType(BarcodeSymbology symbology)
     return BARCODE_CODE39;
 }
 
+// Gap between the bars and the text under them.
+constexpr double kTextGapInches = 0.02;
+
+// The data as an error names it: its beginning when it is long.
+QString shownData(const QByteArray& data)
+{
+    const QString text = QString::fromUtf8(data);
+    return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+}
+
 } // namespace
 
-BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
+BarcodeRenderer::SymbolPtr BarcodeRenderer::encoded(const QByteArray& data) const
 {
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    SymbolPtr symbol(ZBarcode_Create());
     if (!symbol)
         throw KestrovaError(QStringLiteral("The barcode could not be created (out of memory)."));
     symbol->symbology = zintType(symbology);
@@ -41,19 +53,28 @@ BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
     symbol->whitespace_height = 0;
     symbol->border_width = 0;
     symbol->output_options = BARCODE_NO_QUIET_ZONES;
-    symbol->option_2 = 0; // no check character (Code 39, Interleaved 2 of 5)
-    if (symbology == BarcodeSymbology::Pdf417)
+    // a check character only where asked for (never Interleaved 2 of 5)
+    symbol->option_2 = symbology == BarcodeSymbology::Code39 && checkCharacter ? 1 : 0;
+    if (symbology == BarcodeSymbology::Pdf417) {
         symbol->option_1 = 2; // error correction level 2
+        symbol->input_mode = UNICODE_MODE;
+    }
     const int status =
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                         static_cast<int>(data.size()));
     if (status >= ZINT_ERROR)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be printed: %2")
-                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+                                .arg(shownData(data), QString::fromUtf8(symbol->errtxt)));
+    return symbol;
+}
+
+BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
+{
+    const SymbolPtr symbol = encoded(data);
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
         symbol->width <= 0)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
-                                .arg(QString::fromLatin1(data), QString::fromUtf8(symbol->errtxt)));
+                                .arg(shownData(data), QString::fromUtf8(symbol->errtxt)));
 
     // Vector coordinates are in zint's units; without quiet zones, border or
     // text the vector is exactly symbol->width modules wide.
@@ -62,6 +83,7 @@ BarcodeSymbol BarcodeRenderer::encode(const QByteArray& data) const
     out.widthModules = symbol->width;
     out.heightModules = symbol->vector->height / unit;
     out.rows = symbol->rows;
+    out.text = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
     for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next) {
         if (r->colour != -1 && r->colour != 7)
             continue; // only foreground (black) shapes are bars
@@ -91,8 +113,25 @@ QRectF BarcodeRenderer::draw(QPainter& painter, const BarcodeSymbol& symbol, QPo
     for (const QRectF& bar : symbol.bars)
         painter.drawRect(QRectF(left + bar.x() * moduleX, top + bar.y() * scaleY,
                                 bar.width() * moduleX, bar.height() * scaleY));
+    const double width = symbol.widthModules * moduleX;
+    const double textHeight = showText && !symbol.text.isEmpty() ? textHeightInches() * dpiY : 0;
+    if (textHeight > 0) {
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::max(1, qRound(textPointSize * dpiY / 72.0)));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const double textTop = top + height + kTextGapInches * dpiY;
+        painter.drawText(QRectF(left - width, textTop, 3 * width, textHeight),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, symbol.text);
+    }
     painter.restore();
-    return QRectF(left, top, symbol.widthModules * moduleX, height);
+    return QRectF(left, top, width, height + textHeight);
+}
+
+double BarcodeRenderer::textHeightInches() const
+{
+    return showText ? kTextGapInches + textPointSize / 72.0 * 1.25 : 0;
 }
 
 void BarcodeRenderer::drawFitted(QPainter& painter, const QByteArray& data,
@@ -137,5 +176,26 @@ QImage BarcodeRenderer::toImage(const QByteArray& data, QSize size) const
     image.fill(Qt::white);
     QPainter painter(&image);
     drawFitted(painter, data, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+QImage BarcodeRenderer::moduleImage(const QByteArray& data) const
+{
+    const SymbolPtr symbol = encoded(data);
+    // zint's raster at half scale has one pixel a module; the intermediate
+    // form gives each pixel as '1' (dark) or '0'
+    symbol->scale = 0.5f;
+    symbol->output_options |= OUT_BUFFER_INTERMEDIATE;
+    if (ZBarcode_Buffer(symbol.get(), 0) >= ZINT_ERROR || !symbol->bitmap ||
+        symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
+        throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
+                                .arg(shownData(data), QString::fromUtf8(symbol->errtxt)));
+    // one bit a module: small in a PDF and never blurred by compression
+    QImage image(symbol->bitmap_width, symbol->bitmap_height, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const unsigned char* pixel = symbol->bitmap;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, *pixel++ == '1' ? 0 : 1);
     return image;
 }

@@ -1,26 +1,13 @@
 #include "printing/driver/LabelPage.h"
 
-#include <QBuffer>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QtMath>
 #include <algorithm>
 
 namespace {
 
-// Courier New bold at a point size, as a pixel size for a resolution, so
-// that the text prints at its true size on any device.
-QFont labelFont(int pointSize, double dpi)
+// Courier New bold at a point size: the face of the label texts.
+PageFont labelFont(int pointSize)
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setBold(true);
-    font.setPixelSize(std::max(1, qRound(std::max(1, pointSize) * dpi / 72.0)));
-    return font;
+    return PageFont{QStringLiteral("Courier New"), double(std::max(1, pointSize)), true};
 }
 
 BarcodeRenderer rendererFor(BarcodeSymbology symbology)
@@ -70,9 +57,9 @@ void LabelPage::addBarcode(BarcodeSymbology symbology, const QByteArray& code, d
 QRectF LabelPage::itemBoundsInches(const Item& item) const
 {
     if (item.kind == Item::Text) {
-        const QFontMetricsF metrics(labelFont(item.pointSize, dpiY_));
-        return QRectF(item.x / dpiX_, item.y / dpiY_, metrics.horizontalAdvance(item.text) / dpiY_,
-                      metrics.height() / dpiY_);
+        const PageFont font = labelFont(item.pointSize);
+        return QRectF(item.x / dpiX_, item.y / dpiY_, PageUnits::textWidth(font, item.text),
+                      PageUnits::height(font));
     }
     const BarcodeRenderer renderer = rendererFor(item.symbology);
     return QRectF(item.positionInches,
@@ -91,56 +78,36 @@ QSizeF LabelPage::sizeInches() const
     return QSizeF(right, bottom);
 }
 
+PageDocument LabelPage::toDocument() const
+{
+    PageDocument doc;
+    doc.title = title_;
+    doc.paperInches = sizeInches();
+    RecordedPage page;
+    const QPointF margins(MarginLeftInches, MarginTopInches);
+    for (const Item& item : items_) {
+        if (item.kind == Item::Text)
+            page.items.append(PageText{margins + QPointF(item.x / dpiX_, item.y / dpiY_), item.text,
+                                       labelFont(item.pointSize)});
+        else
+            page.items.append(PageBarcode{rendererFor(item.symbology), item.symbol,
+                                          margins + item.positionInches, item.heightInches});
+    }
+    doc.pages.append(page);
+    return doc;
+}
+
 void LabelPage::render(QPainter& painter, double dpi) const
 {
-    painter.save();
-    painter.translate(MarginLeftInches * dpi, MarginTopInches * dpi);
-    painter.setPen(Qt::black);
-    for (const Item& item : items_) {
-        if (item.kind == Item::Text) {
-            painter.save();
-            // Text positions are printer pixels; draw them in that grid.
-            painter.scale(dpi / dpiX_, dpi / dpiY_);
-            const QFont font = labelFont(item.pointSize, dpiY_);
-            painter.setFont(font);
-            painter.drawText(QPointF(item.x, item.y + QFontMetricsF(font).ascent()), item.text);
-            painter.restore();
-        } else {
-            rendererFor(item.symbology)
-                .draw(painter, item.symbol, item.positionInches, item.heightInches, dpi, dpi);
-        }
-    }
-    painter.restore();
+    toDocument().renderPage(0, painter, dpi);
 }
 
 QByteArray LabelPage::toPdf() const
 {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        const int dpi = qRound(std::max(dpiX_, dpiY_));
-        writer.setResolution(dpi);
-        writer.setTitle(title_);
-        writer.setCreator(QStringLiteral("Kestrova"));
-        writer.setPageLayout(
-            QPageLayout(QPageSize(sizeInches(), QPageSize::Inch, QString(), QPageSize::ExactMatch),
-                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter(&writer);
-        render(painter, dpi);
-    }
-    return pdf;
+    return toDocument().toPdf();
 }
 
 QImage LabelPage::toImage(double dpi) const
 {
-    const QSizeF size = sizeInches();
-    QImage image(qCeil(size.width() * dpi), qCeil(size.height() * dpi), QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    render(painter, dpi);
-    return image;
+    return toDocument().pageImage(0, dpi);
 }

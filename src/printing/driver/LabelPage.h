@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/print/BarcodeRenderer.h"
+#include "platform/print/PageDocument.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -38,6 +39,11 @@ public:
     double dpiY() const { return dpiY_; }
     const QString& title() const { return title_; }
     QSizeF sizeInches() const;
+
+    // The page as a one-page document, as large as the label (margins
+    // included), titled with the page's title: the one form in which it is
+    // drawn, previewed and printed.
+    PageDocument toDocument() const;
 
     // Draws the page on a painter whose coordinates are pixels at `dpi`
     // from the page's top-left corner (margins included).

@@ -92,9 +92,9 @@ TEST_F(MainWindowTest, FrameCaptionsAndPendingButtons)
     EXPECT_EQ(find<SearchPanel>("pSearch")->pos(), QPoint(120, 150));
     const auto* proxy = find<ProxyPanel>("pnProxy");
     EXPECT_EQ(proxy->pos(), QPoint((968 - proxy->width()) / 2, (680 - proxy->height()) / 2));
-    for (QPushButton* b : {button("btOrders"), button("btSendBatch"), button("btNewBatch"),
-                           button("btOrderBC"), button("btSampleBag"), button("brBarcode"),
-                           button("brPrinter"), button("btHelp"), button("btCorrect")})
+    for (QPushButton* b :
+         {button("btSendBatch"), button("btNewBatch"), button("btSampleBag"), button("brBarcode"),
+          button("brPrinter"), button("btHelp"), button("btCorrect")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(button("btSendBatch")->text(), QStringLiteral(" Send Final List"));
     EXPECT_FALSE(button("btnPrices")->isVisible());

@@ -65,6 +65,56 @@ TEST(BarcodeRenderer, pdf417HoldsALongText)
     EXPECT_EQ(decodeBarcodes(page), expected);
 }
 
+TEST(BarcodeRenderer, code39WithCheckCharacterAndItsTextUnderTheBars)
+{
+    // the modulo-43 check character of Code 39
+    const auto check = [](const QByteArray& data) {
+        const QByteArray set("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+        int sum = 0;
+        for (char c : data)
+            sum += int(set.indexOf(c));
+        return set.at(sum % 43);
+    };
+    BarcodeRenderer renderer;
+    renderer.checkCharacter = true;
+    renderer.showText = true;
+    for (const QByteArray& data : {QByteArray("0000"), QByteArray("00C4K2X9"), QByteArray("A-1")}) {
+        const QByteArray withCheck = data + check(data);
+        const BarcodeSymbol symbol = renderer.encode(data);
+        EXPECT_TRUE(symbol.text.contains(QString::fromLatin1(withCheck)))
+            << symbol.text.toStdString();
+        QImage image(1400, 260, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QRectF drawn = renderer.draw(painter, data, QPointF(0.3, 0.1), 0.4, 300, 300);
+        painter.end();
+        // the text takes room under the bars, and ink is there
+        EXPECT_NEAR(drawn.height(), (0.4 + renderer.textHeightInches()) * 300, 1e-9);
+        bool inked = false;
+        for (int x = int(drawn.left()); x < int(drawn.right()) && !inked; ++x)
+            for (int y = int(0.1 * 300 + 0.4 * 300 + 8); y < int(drawn.bottom()); ++y)
+                inked = inked || qGray(image.pixel(x, y)) < 128;
+        EXPECT_TRUE(inked) << data.constData();
+        EXPECT_EQ(decodeBarcodes(image),
+                  QStringList{QStringLiteral("Code39\t") + QString::fromLatin1(withCheck)});
+    }
+}
+
+TEST(BarcodeRenderer, pdf417CarriesTextBeyondAscii)
+{
+    BarcodeRenderer renderer;
+    renderer.symbology = BarcodeSymbology::Pdf417;
+    const QString text = QStringLiteral("N\u00da\u00d1EZ, JOS\u00c9|12|");
+    const QImage modules = renderer.moduleImage(text.toUtf8());
+    EXPECT_EQ(modules.width(), int(renderer.encode(text.toUtf8()).widthModules));
+    QImage page(900, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(QRectF(30, 30, 720, 300), modules);
+    painter.end();
+    EXPECT_EQ(decodeBarcodes(page), QStringList{QStringLiteral("PDF417\t") + text});
+}
+
 TEST(BarcodeRenderer, widthFollowsTheModuleWidth)
 {
     BarcodeRenderer renderer;

@@ -58,6 +58,21 @@ protected:
         EXPECT_EQ(r.exitCode, exitCode) << line;
     }
 
+    // The account 1234 RIVERSIDE and its patient 7, ROE, ANN (00B7C8D9),
+    // with one procedure line (CBC).
+    void addAccountWithOnePatient()
+    {
+        setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
+        setConfig(QStringLiteral("USER.NAME"), QStringLiteral("RIVERSIDE"));
+        execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')"));
+        execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
+                               "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'R')"));
+        execute(
+            QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, AGE, "
+                           "AGEU) VALUES (7, 7, 'ROE', 'ANN', '00B7C8D9', 'F', 61, 'Y')"));
+        database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    }
+
     // Deployment settings that reach a simulator.
     void useLaboratory(const LabsimProcess& sim)
     {
@@ -200,14 +215,7 @@ TEST_F(Cli, LabelsGoToTheLabelPrinter)
 {
     if (!PrintCapture::available())
         GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
-    setConfig(QStringLiteral("USER.NAME"), QStringLiteral("RIVERSIDE"));
-    execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')"));
-    execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-                           "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'R')"));
-    execute(QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, AGE, "
-                           "AGEU) VALUES (7, 7, 'ROE', 'ANN', '00B7C8D9', 'F', 61, 'Y')"));
-    database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    addAccountWithOnePatient();
 
     PrintCapture capture;
     expect({QStringLiteral("label-test"), QStringLiteral("--driver"), QStringLiteral("Z"),
@@ -240,8 +248,9 @@ TEST_F(Cli, EveryCommandDescribesItself)
                                QStringLiteral("config"),     QStringLiteral("eval"),
                                QStringLiteral("hl7"),        QStringLiteral("init"),
                                QStringLiteral("label-test"), QStringLiteral("labels"),
-                               QStringLiteral("query"),      QStringLiteral("rule"),
-                               QStringLiteral("script"),     QStringLiteral("upgrade")};
+                               QStringLiteral("query"),      QStringLiteral("report"),
+                               QStringLiteral("rule"),       QStringLiteral("script"),
+                               QStringLiteral("upgrade")};
     for (const QString& command : commands) {
         EXPECT_TRUE(list.out.contains(QStringLiteral("\n  ") + command)) << command.toStdString();
         for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
@@ -257,6 +266,72 @@ TEST_F(Cli, EveryCommandDescribesItself)
     EXPECT_TRUE(hl7.out.contains(QStringLiteral("--observation <NAME>"))) << hl7.out.toStdString();
     expect({QStringLiteral("nosuch")}, QString(),
            QStringLiteral("kestrova-cli: unknown command \"nosuch\" (see --help)\n"), 2);
+}
+
+TEST_F(Cli, ReportsAsPdfFilesAndOnTheReportPrinter)
+{
+    addAccountWithOnePatient();
+    const auto pdfFile = [this](const QString& name) {
+        QFile f(folder.file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    expect({QStringLiteral("report"), QStringLiteral("order-list"), QStringLiteral("--pdf"),
+            folder.file(QStringLiteral("list.pdf"))},
+           QStringLiteral("order list of 1 page(s) written to %1\n")
+               .arg(folder.file(QStringLiteral("list.pdf"))));
+    const QString list = pdfText(pdfFile(QStringLiteral("list.pdf")));
+    EXPECT_TRUE(list.contains(QStringLiteral("PRELIMINARY PATIENT LIST"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("ROE, ANN")));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Last.xml"))));
+
+    // the final list is the saved one, whatever has been entered since
+    execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
+    execute(QStringLiteral("UPDATE PATFILE SET PLAST = 'LATER'"));
+    database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    expect({QStringLiteral("report"), QStringLiteral("order-list"), QStringLiteral("--final"),
+            QStringLiteral("00B7C8D9"), QStringLiteral("--pdf"),
+            folder.file(QStringLiteral("final.pdf"))},
+           QStringLiteral("final order list of 1 page(s) written to %1\n")
+               .arg(folder.file(QStringLiteral("final.pdf"))));
+    const QByteArray finalPdf = pdfFile(QStringLiteral("final.pdf"));
+    const QString finalText = pdfText(finalPdf);
+    EXPECT_TRUE(finalText.contains(QStringLiteral("FINAL PATIENT LIST - 00B7C8D9")))
+        << finalText.toStdString();
+    EXPECT_TRUE(finalText.contains(QStringLiteral("ROE, ANN")));
+    EXPECT_FALSE(finalText.contains(QStringLiteral("LATER")));
+    EXPECT_TRUE(
+        decodeBarcodesInPdf(finalPdf).first().startsWith(QStringLiteral("Code39\t00B7C8D9")));
+
+    expect({QStringLiteral("report"), QStringLiteral("barcode-sheet"), QStringLiteral("--pdf"),
+            folder.file(QStringLiteral("sheet.pdf"))},
+           QStringLiteral("barcode order sheet of 1 page(s) written to %1\n")
+               .arg(folder.file(QStringLiteral("sheet.pdf"))));
+    EXPECT_TRUE(decodeBarcodesInPdf(pdfFile(QStringLiteral("sheet.pdf")))
+                    .contains(QStringLiteral("PDF417\t00B7C8D9|7|LATER, ANN|") +
+                              QStringLiteral("|61|Y|F|1234|") +
+                              QDate::currentDate().toString(QStringLiteral("M/d/yyyy")) +
+                              QStringLiteral("||||||||CBC,||||")));
+
+    const QString usage = QStringLiteral(
+        "kestrova-cli report: usage: report (order-list [--final ORDERID] | barcode-sheet) "
+        "(--pdf FILE | --print)\n");
+    expect({QStringLiteral("report"), QStringLiteral("order-list")}, QString(), usage, 1);
+    expect({QStringLiteral("report"), QStringLiteral("summary"), QStringLiteral("--print")},
+           QString(), usage, 1);
+    expect({QStringLiteral("report"), QStringLiteral("barcode-sheet"), QStringLiteral("--final"),
+            QStringLiteral("X"), QStringLiteral("--print")},
+           QString(), usage, 1);
+
+    if (!PrintCapture::available())
+        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    setConfig(QStringLiteral("REPORT.PRINTER"), QStringLiteral("office_laser"));
+    PrintCapture capture;
+    expect({QStringLiteral("report"), QStringLiteral("barcode-sheet"), QStringLiteral("--print")},
+           QStringLiteral("barcode order sheet of 1 page(s) printed on Office_Laser\n"));
+    const QByteArray job = capture.nextJob(QStringLiteral("Office_Laser"));
+    EXPECT_TRUE(job.startsWith("%PDF"));
+    EXPECT_TRUE(pdfText(job).contains(QStringLiteral("LATER, ANN")));
 }
 
 } // namespace

@@ -1,0 +1,163 @@
+// Report speed: the order list of about 100 pages and the barcode order
+// sheet of 500 patients, each produced from a local list on a real embedded
+// database and written as PDF; beside each, in the same run, the time
+// QPdfWriter takes to write as many blank pages (the counter "ratio" is
+// the report's time over that baseline).
+//     build/bench/bench_reports
+#include "TestFolder.h"
+#include "app/Account.h"
+#include "app/ConfigStore.h"
+#include "platform/core/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/print/Spooler.h"
+#include "printing/reports/BarcodeSheet.h"
+#include "printing/reports/OrderListReport.h"
+#include "printing/reports/ReportSources.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A program folder with a local list of `patients` patients of
+// `linesEach` procedure lines each, and what the reports read.
+struct ReportBench
+{
+    ReportBench(int patients, int linesEach)
+    {
+        folder.installDatabase();
+        folder.installLogos();
+        openTestDatabase(db, folder.file(QStringLiteral("WEBDAV_NEW.FDB")));
+        Transaction work(db);
+        db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HEM', 'HEMATOLOGY', 'HE')"));
+        db.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('CHE', 'CHEMISTRY', 'CH')"));
+        const char* const procedures[][4] = {
+            {"CBC", "CBC W/DIFF AND PLATELETS", "HEM", "A"},
+            {"ESR", "SEDIMENTATION RATE", "HEM", "A"},
+            {"GLU", "GLUCOSE FASTING", "CHE", "R"},
+            {"TSH", "THYROID STIMULATING HORMONE", "CHE", "F"},
+            {"LIPID", "LIPID PANEL WITH DIRECT LDL CHOLESTEROL", "CHE", "R"},
+            {"XMISC", "SEND-OUT", "CHE", "-"},
+        };
+        for (const auto& p : procedures)
+            db.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, "
+                                      "PARAM1) VALUES (?, ?, ?, ?)"),
+                       {QString::fromLatin1(p[0]), QString::fromLatin1(p[1]),
+                        QString::fromLatin1(p[2]), QString::fromLatin1(p[3])});
+        for (int i = 1; i <= patients; ++i) {
+            db.execute(
+                QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, SEX, AGE, "
+                               "AGEU, BDATE, RLABID, PHYSICIAN, NOTES, PARAMS) "
+                               "VALUES (?, ?, ?, ?, 'F', 47, 'Y', ?, ?, 'DR. HOUSE', ?, ?)"),
+                {i, i, QStringLiteral("LASTNAME%1").arg(i), QStringLiteral("FIRSTNAME"),
+                 QDate(1977, 5, 17),
+                 QStringLiteral("00BN%1").arg(i, 4, 36, QLatin1Char('0')).toUpper(),
+                 QByteArray("FASTING SINCE 8 PM\r\nRIGHT ARM"),
+                 QByteArray("P1=120/80\r\nP2=72 KG\r\n")});
+            for (int l = 0; l < linesEach; ++l)
+                db.executeProcedure(QStringLiteral("PROCEDURES_ADD"),
+                                    {i, QString::fromLatin1(procedures[l % 6][0])});
+        }
+        work.commit();
+        config.AddConfig(Config::UserAccount, QStringLiteral("1234"));
+        account.AccountNo = QStringLiteral("1234");
+        account.AccountName = QStringLiteral("SAINT BARTHOLOMEW REGIONAL MEDICAL CENTER");
+    }
+
+    TestFolder folder;
+    Database db;
+    ConfigStore config{db};
+    Account account;
+    SystemClock clock;
+    Spooler spooler;
+    ReportSources sources{db, config, account, clock, folder.path(), spooler};
+};
+
+// The fastest of a few runs of writing blank Letter pages with QPdfWriter.
+double blankPagesMs(int pages)
+{
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                             QMarginsF(0, 0, 0, 0)));
+            QPainter painter(&writer);
+            for (int i = 1; i < pages; ++i)
+                writer.newPage();
+        }
+        benchmark::DoNotOptimize(pdf);
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void report(benchmark::State& state, const std::function<PageDocument()>& produce)
+{
+    int pages = 0;
+    qint64 producing = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        QElapsedTimer part;
+        part.start();
+        const PageDocument doc = produce();
+        producing += part.nsecsElapsed();
+        QByteArray pdf = doc.toPdf();
+        benchmark::DoNotOptimize(pdf);
+        pages = doc.pageCount();
+    }
+    const double reportMs = timer.nsecsElapsed() / 1e6 / double(state.iterations());
+    state.counters["produce_ms"] = producing / 1e6 / double(state.iterations());
+    const double blank = blankPagesMs(pages);
+    state.counters["pages"] = pages;
+    state.counters["blank_ms"] = blank;
+    state.counters["ratio"] = reportMs / blank;
+}
+
+void BM_OrderListToPdf(benchmark::State& state)
+{
+    // five lines and a gap a patient: about 100 pages
+    static ReportBench bench(470, 5);
+    OrderListRequest request;
+    request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
+    report(state, [&] { return OrderListDocument(bench.sources, request); });
+}
+BENCHMARK(BM_OrderListToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_BarcodeSheetToPdf(benchmark::State& state)
+{
+    static ReportBench bench(500, 3);
+    BarcodeSheetRequest request;
+    request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
+    report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
+}
+BENCHMARK(BM_BarcodeSheetToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "printing/reports/BarcodeSheet.h"
+#include "printing/reports/OrderListReport.h"
+
+class TDM;
+
+// The reports on the application context, for the windows, the send and
+// the command-line tool. Producing a report opens no window: it gives a
+// finished document, which the caller shows (ShowReport: the preview the
+// windows installed on the context, nothing without one), prints
+// (PrintReport: on the printer and under the title chosen when it was
+// produced), or saves (PageDocument::savePdf).
+//
+// The send after a confirmed list:
+//     SaveLastList(dm);                     // before the list is cleared
+//     ... clear, bag labels ...
+//     OrderListRequest r = OrderListRequestOf(dm, true, caption);
+//     r.saveLastListFirst = false;          // print exactly what was saved
+//     PageDocument list = OrderListDocument(dm, r);
+//     ShowReport(dm, list);
+//     PrintReport(dm, list);
+// and after a list that was not confirmed:
+//     PageDocument sheet = BarcodeSheetDocument(dm, caption);
+//     ShowReport(dm, sheet);
+//     PrintReport(dm, sheet);
+// `caption` is the main window's version label, or VersionCaption(dm)
+// where there is no window.
+
+// Copies the local list to Last.xml and stamps LIST.TIME (see LastList.h).
+bool SaveLastList(TDM& dm);
+
+// A request for the context's current order id and confirmation.
+OrderListRequest OrderListRequestOf(const TDM& dm, bool finalList, const QString& versionCaption);
+PageDocument OrderListDocument(TDM& dm, const OrderListRequest& request);
+// The sheet headed by the context's current order id.
+PageDocument BarcodeSheetDocument(TDM& dm, const QString& versionCaption);
+
+void PrintReport(TDM& dm, const PageDocument& document);
+bool ShowReport(TDM& dm, const PageDocument& document);
+
+// The version label's text as the start-up check writes it.
+QString VersionCaption(const TDM& dm);

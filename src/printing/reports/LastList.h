@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/data/MemTable.h"
+
+#include <QDateTime>
+#include <QString>
+
+struct ReportSources;
+
+// Last.xml: the copy of the order list (every procedure line of V_DAILY, by
+// LabID) that the order list report prints, so that the list that was sent
+// can still be printed after the local list has been cleared.
+
+// The file in the program folder (an existing file of that name in another
+// case is the same file).
+QString LastListPath(const QString& programFolder);
+
+// LIST.TIME's form of a moment: "Jan/15/2024 02:05 pm".
+QString ListTimeText(const QDateTime& moment);
+
+// Copies the local list's procedure lines to Last.xml, replacing the file
+// in one step and reading it back, then stamps LIST.TIME with the clock's
+// time. An empty local list changes nothing (the previous copy stays) and
+// gives false. Throws KestrovaError when the file cannot be written or read
+// back whole; LIST.TIME is then left as it was.
+bool SaveLastList(const ReportSources& sources);
+
+// The saved list; throws KestrovaError when no list has been saved yet or
+// the file cannot be read.
+MemTable LoadLastList(const QString& programFolder);

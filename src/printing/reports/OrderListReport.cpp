@@ -1,0 +1,98 @@
+#include "printing/reports/OrderListReport.h"
+
+#include "app/ConfigStore.h"
+#include "platform/db/Database.h"
+#include "platform/print/PagePrinter.h"
+#include "printing/reports/LastList.h"
+#include "printing/reports/ReportHeader.h"
+#include "printing/reports/ReportPrinterChoice.h"
+#include "printing/reports/ReportSources.h"
+#include "printing/reports/StorageCounts.h"
+
+namespace {
+
+// A cell of data: printed as it is, even when it begins with a character
+// that would otherwise choose the type style.
+QString dataCell(const QString& text)
+{
+    return QLatin1Char('~') + text;
+}
+
+QStringList catalogueStorageCodes(Database& db)
+{
+    QStringList codes;
+    const ResultRows rows =
+        db.select(QStringLiteral("select param1 from procedures group by param1"));
+    for (const QVariantList& row : rows.rows)
+        codes << row.value(0).toString();
+    return codes;
+}
+
+QString underscores(int n)
+{
+    return QString(n, QLatin1Char('_'));
+}
+
+} // namespace
+
+PageDocument OrderListDocument(const ReportSources& sources, const OrderListRequest& request)
+{
+    const ReportPrinterChoice printer =
+        ChooseReportPrinter(sources.config.GetConfig(Config::ReportPrinter), sources.spooler);
+    if (request.saveLastListFirst)
+        SaveLastList(sources);
+    MemTable lines = LoadLastList(sources.programFolder);
+
+    StorageCounts counts;
+    counts.reset(catalogueStorageCodes(sources.db));
+
+    ReportHeader header;
+    header.versionCaption = request.versionCaption;
+    header.finalList = request.finalList;
+    header.orderId = request.orderId;
+    header.listTime = sources.config.GetConfig(Config::ListTime);
+    header.setAccount(sources.account);
+    header.logos = ReportLogos::load(sources.programFolder);
+
+    PagePrinter page;
+    page.setGridHorizontal(true);
+    page.setGridVertical(true);
+    page.setNewPageHandler([&header](PagePrinter& p) { DrawReportHeader(p, header); });
+    page.beginDocument(QStringLiteral("Remote Order List"));
+
+    for (lines.first(); !lines.eof();) {
+        const QString stemp = lines.asText(QStringLiteral("STemp"));
+        page.writeRow(QStringList{
+            dataCell(lines.asText(QStringLiteral("RLabID"))),
+            dataCell(lines.asText(QStringLiteral("PLast")) + QStringLiteral(", ") +
+                     lines.asText(QStringLiteral("PName"))),
+            dataCell(lines.asText(QStringLiteral("Sex"))),
+            dataCell(lines.asText(QStringLiteral("Age")) + lines.asText(QStringLiteral("AgeU"))),
+            dataCell(lines.asText(QStringLiteral("GenericCode"))),
+            dataCell(lines.asText(QStringLiteral("Description"))),
+            dataCell(stemp + QLatin1Char('-') + lines.asText(QStringLiteral("DeptID2")))});
+        counts.add(stemp);
+        const QString patient = lines.asText(QStringLiteral("LabID"));
+        lines.next();
+        if (!lines.eof() && lines.asText(QStringLiteral("LabID")) != patient)
+            page.writeLine(QString()); // a gap between patients
+    }
+    page.writeLine(QString());
+
+    page.setTableFormat(QStringLiteral("^1|^1|^1|^1|<3.35"));
+    page.setGridHorizontal(true);
+    page.setGridVertical(true);
+    page.setTableGrid(true);
+    page.writeRow(QStringLiteral("[A]mbiente|[F]rozen|[R]efrig|Total|Firmas"));
+    page.writeRow(counts.countsRow());
+    page.writeRow(QStringList{QString(), QString(), QString(), QString(),
+                              QStringLiteral("\n1.Recolector :") + underscores(29) +
+                                  QStringLiteral("\n\n2.Laboratorio :") + underscores(27)});
+    page.setTableGrid(false);
+    page.writeLine(QStringLiteral("Order Posted ") + request.confirmationText);
+
+    PageDocument document = page.endDocument();
+    document.printer = printer.printer;
+    document.printerCaption = printer.caption;
+    return document;
+}
