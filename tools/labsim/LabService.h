@@ -25,7 +25,9 @@ struct Fault
     bool chunked = false;                  // send the body in chunks
     bool gzipEncoded = false;              // Content-Encoding: gzip over the body
     QString location;                      // answer 302 to this address
-    std::optional<QString> confirmationId; // "/ORDER": store this id ("null" for none)
+    std::optional<QString> confirmationId; // "/ORDER": store this id ("null": a row without
+                                           // one, "none": no row at all)
+    QString confirmationText;              // "/SELECT": CONFIRMATION_ID answered as this text
     int times = -1;
 };
 
@@ -48,6 +50,9 @@ public:
 
     HttpReply handle(const HttpRequest& request);
     void setServerList(const QString& text) { options_.serverList = text; }
+    // Names the help documents at the simulator's running address in the
+    // configuration text HELP.URL of section WEB.
+    void publishHelp(const QString& baseUrl);
 
 private:
     HttpReply control(const HttpRequest& request);

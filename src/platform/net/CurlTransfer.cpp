@@ -167,6 +167,9 @@ HttpResult runCurlTransfer(const CurlRequest& request)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = int(status);
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        result.contentType = QString::fromLatin1(contentType).trimmed();
     if (sink.tooLarge) {
         result.body.clear();
         result.error = QStringLiteral("the reply is larger than %1").arg(sizeText(s.maxReplyBytes));

@@ -13,6 +13,17 @@ std::function<void()>& waitHook()
     static std::function<void()> hook;
     return hook;
 }
+
+int callsRunning = 0;
+
+// Counts a call while it runs.
+struct RunningCall
+{
+    RunningCall() { ++callsRunning; }
+    ~RunningCall() { --callsRunning; }
+    RunningCall(const RunningCall&) = delete;
+    RunningCall& operator=(const RunningCall&) = delete;
+};
 } // namespace
 
 void HttpClient::setWaitHook(std::function<void()> hook)
@@ -31,8 +42,14 @@ void HttpClient::runWaitHook()
     waitHook()();
 }
 
+bool HttpClient::callInProgress()
+{
+    return callsRunning > 0;
+}
+
 HttpResult HttpClient::send(const QString& method, const QString& url)
 {
+    const RunningCall running;
     CurlRequest request;
     request.method = method;
     request.url = url;
@@ -44,6 +61,7 @@ HttpResult HttpClient::send(const QString& method, const QString& url)
 
 HttpResult Downloader::download(const QString& url, const QString& localFile)
 {
+    const RunningCall running;
     CurlRequest request;
     request.method = QStringLiteral("GET");
     request.url = url;

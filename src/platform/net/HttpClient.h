@@ -30,10 +30,11 @@ struct HttpSettings
 // The outcome of one call.
 struct HttpResult
 {
-    bool ok = false; // reached the server and the final status was below 400
-    int status = 0;  // final HTTP status, 0 when none arrived
-    QByteArray body; // decoded body (chunks joined, gzip/deflate unpacked)
-    QString error;   // why it failed, for logs and messages
+    bool ok = false;     // reached the server and the final status was below 400
+    int status = 0;      // final HTTP status, 0 when none arrived
+    QByteArray body;     // decoded body (chunks joined, gzip/deflate unpacked)
+    QString error;       // why it failed, for logs and messages
+    QString contentType; // the reply's Content-Type header; empty when none came
 };
 
 // The HTTPS client of the web service. One request object: fields are
@@ -67,6 +68,10 @@ public:
     // network, so that windows can repaint; it must not start another call.
     static void setWaitHook(std::function<void()> hook);
     static void runWaitHook();
+    // True while a call or a download of any client runs on this thread:
+    // work started from a timer that fires inside the wait hook must wait
+    // until the call is over.
+    static bool callInProgress();
 
 private:
     HttpSettings settings_;

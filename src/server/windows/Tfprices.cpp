@@ -1,0 +1,162 @@
+#include "server/windows/Tfprices.h"
+
+#include "app/Tdm.h"
+#include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/MemTableModel.h"
+#include "platform/widgets/UpperCaseInput.h"
+#include "server/account/AccountPrices.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& at)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(at);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* searchBox(QWidget* parent, const char* name, const QString& caption, const QRect& at)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(at.x(), at.y() - 20, at.width(), 18);
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(at);
+    upperCaseInput(box);
+    return box;
+}
+} // namespace
+
+Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("Tfprices"));
+    setWindowTitle(QStringLiteral("fprices"));
+    setModal(true);
+    resize(900, 600);
+
+    QPushButton* get =
+        button(this, "btGetPrices", QStringLiteral("Get Account Prices"), QRect(12, 12, 180, 34));
+    code_ = searchBox(this, "Edit1", QStringLiteral("Search Code"), QRect(220, 26, 140, 26));
+    words_ =
+        searchBox(this, "Edit2", QStringLiteral("Search Description"), QRect(380, 26, 300, 26));
+    QPushButton* clean = button(this, "btClean", QStringLiteral("x"), QRect(690, 24, 30, 30));
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    model_ = new MemTableModel(
+        {{QStringLiteral("GCODE"), QStringLiteral("VOSK-CODE")},
+         {QStringLiteral("DESCRIPTION"), QStringLiteral("DESCRIPTION")},
+         {QStringLiteral("DLIST_PRICE"), QStringLiteral("LIST_PRICE"), right},
+         {QStringLiteral("DISCOUNT_PRICE"), QStringLiteral("DISCOUNT_PRICE"), right},
+         {QStringLiteral("SPECIAL_PRICE"), QStringLiteral("SPECIAL_PRICE"), right},
+         {QStringLiteral("DEPTNAME"), QStringLiteral("DEPT_NAME")}},
+        this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setGeometry(12, 62, 876, 480);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    grid_->setModel(model_);
+    grid_->setColumnWidth(1, 320);
+
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("bar"));
+    bar_->setGeometry(12, 554, 600, 24);
+    bar_->setRange(0, 0);
+    bar_->hide();
+    QPushButton* closeButton =
+        button(this, "btClose", QStringLiteral("Close"), QRect(776, 550, 112, 34));
+
+    connect(get, &QPushButton::clicked, this,
+            [this] { reportErrors([this] { btGetPricesClick(); }, this); });
+    connect(clean, &QPushButton::clicked, this, &Tfprices::btCleanClick);
+    connect(closeButton, &QPushButton::clicked, this, &Tfprices::btCloseClick);
+    connect(code_, &QLineEdit::textEdited, this, [this] {
+        reportErrors([this] { searchEdited(code_, PriceSearch::Code, codeBefore_); }, this);
+    });
+    connect(words_, &QLineEdit::textEdited, this, [this] {
+        reportErrors([this] { searchEdited(words_, PriceSearch::Description, wordsBefore_); },
+                     this);
+    });
+}
+
+void Tfprices::showEvent(QShowEvent* event)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void Tfprices::btGetPricesClick()
+{
+    bar_->show();
+    bar_->repaint();
+    const RemoteResult call = [this] {
+        try {
+            return LoadAccountPrices(dm_);
+        } catch (...) {
+            bar_->hide();
+            throw;
+        }
+    }();
+    bar_->hide();
+    if (!call.ok())
+        return; // the grid keeps what it showed; the call told the user why
+    prices_ = *call.table;
+    prices_.open();
+    model_->setTable(&prices_);
+    clearSearches();
+}
+
+void Tfprices::searchEdited(QLineEdit* box, PriceSearch search, QString& before)
+{
+    const QString now = box->text();
+    const QString filter = PriceSearchFilter(search, before, now);
+    before = now;
+    if (!model_->table())
+        return;
+    prices_.setFilter(filter);
+    model_->refresh();
+}
+
+void Tfprices::btCleanClick()
+{
+    if (model_->table()) {
+        prices_.clearFilter();
+        model_->refresh();
+    }
+    clearSearches();
+}
+
+void Tfprices::clearSearches()
+{
+    code_->clear();
+    words_->clear();
+    codeBefore_.clear();
+    wordsBefore_.clear();
+}
+
+void Tfprices::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void Tfprices::FormClose()
+{
+    model_->setTable(nullptr);
+    prices_.clearFilter();
+    prices_.close();
+    clearSearches();
+}
