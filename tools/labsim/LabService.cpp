@@ -113,11 +113,14 @@ void LabService::record(const HttpRequest& request, bool isAuthorized)
     log_.append(entry);
 }
 
-std::optional<Fault> LabService::takeFault(const QString& path)
+std::optional<Fault> LabService::takeFault(const HttpRequest& request)
 {
     for (qsizetype i = 0; i < faults_.size(); ++i) {
         Fault& f = faults_[i];
-        if (!path.contains(f.path, Qt::CaseInsensitive))
+        if (!request.path.contains(f.path, Qt::CaseInsensitive))
+            continue;
+        if (!f.sql.isEmpty() && !field(formDecode(request.body), QStringLiteral("SQL"))
+                                     .contains(f.sql, Qt::CaseInsensitive))
             continue;
         Fault copy = f;
         if (f.times > 0 && --f.times == 0)
@@ -145,7 +148,7 @@ HttpReply LabService::handle(const HttpRequest& request)
         return r;
     }
 
-    const std::optional<Fault> fault = takeFault(request.path);
+    const std::optional<Fault> fault = takeFault(request);
     HttpReply reply;
     if (fault && !fault->location.isEmpty()) {
         reply = textReply(302, QString());
@@ -369,6 +372,7 @@ HttpReply LabService::control(const HttpRequest& request)
     if (what == QLatin1String("fault")) {
         Fault f;
         f.path = field(fields, QStringLiteral("path"));
+        f.sql = field(fields, QStringLiteral("sql"));
         f.status = field(fields, QStringLiteral("status")).toInt();
         f.delayMs = field(fields, QStringLiteral("delay_ms")).toInt();
         f.drop = flag(fields, QStringLiteral("drop"));

@@ -15,6 +15,7 @@ class Database;
 struct Fault
 {
     QString path;
+    QString sql; // when set: only requests whose field SQL contains it
     int status = 0;                        // answer with this status instead
     int delayMs = 0;                       // wait before answering (past the client's time-out)
     bool drop = false;                     // close the connection without an answer
@@ -60,7 +61,7 @@ private:
     HttpReply select(const HttpRequest& request, const std::optional<Fault>& fault);
     HttpReply script(const HttpRequest& request);
     HttpReply order(const HttpRequest& request, const std::optional<Fault>& fault);
-    std::optional<Fault> takeFault(const QString& path);
+    std::optional<Fault> takeFault(const HttpRequest& request);
     void record(const HttpRequest& request, bool authorized);
     bool authorized(const HttpRequest& request) const;
     QString checkDatabaseField(const HttpRequest& request) const;
