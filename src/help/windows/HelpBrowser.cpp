@@ -35,6 +35,11 @@ HelpBrowser::HelpBrowser(Fetch fetch, OpenElsewhere openElsewhere, QWidget* pare
 
 void HelpBrowser::navigate(const QString& address)
 {
+    open(address, false);
+}
+
+void HelpBrowser::open(const QString& address, bool fromPage)
+{
     if (!IsWebAddress(address)) {
         showMessage(QStringLiteral("This help document has no web address: %1").arg(address));
         return;
@@ -57,9 +62,12 @@ void HelpBrowser::navigate(const QString& address)
         setHtml(QStringLiteral("<img src=\"%1\">").arg(url.toString().toHtmlEscaped()));
         break;
     case HelpDocumentKind::Elsewhere:
-        if (openElsewhere_(url.toString()))
-            showMessage(QStringLiteral("%1 opens in the desktop's browser.").arg(url.toString()));
-        else
+        if (openElsewhere_(url.toString())) {
+            // a link of a page leaves the page where it is
+            if (!fromPage)
+                showMessage(
+                    QStringLiteral("%1 opens in the desktop's browser.").arg(url.toString()));
+        } else
             showMessage(QStringLiteral("%1 cannot be shown here, and no browser opened it.")
                             .arg(url.toString()));
         break;
@@ -109,5 +117,5 @@ void HelpBrowser::followLink(const QUrl& link)
         scrollToAnchor(link.fragment());
         return;
     }
-    navigate(target.toString());
+    open(target.toString(), true);
 }

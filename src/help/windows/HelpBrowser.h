@@ -34,6 +34,8 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    // fromPage: a link of the page shown was followed.
+    void open(const QString& address, bool fromPage);
     void showPage(const HelpDocument& doc);
     void showMessage(const QString& text);
     void followLink(const QUrl& link);
