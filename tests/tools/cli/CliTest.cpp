@@ -212,11 +212,11 @@ TEST_F(Cli, SyncRunsTheStartupCheckWithoutWindows)
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(line))) << line << "\n"
                                                                << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("failed:")));
-    EXPECT_EQ(database()
-                      .select(QStringLiteral("SELECT COUNT(*) FROM PROCEDURES WHERE COUNTER>0"))
-                      .rows[0][0]
-                      .toInt() > 0,
-              true);
+    EXPECT_GT(database()
+                  .select(QStringLiteral("SELECT COUNT(*) FROM PROCEDURES WHERE COUNTER>0"))
+                  .rows[0][0]
+                  .toInt(),
+              0);
 
     // nothing answers: the check says so and the exit code tells
     sim.fault({{QStringLiteral("path"), QStringLiteral("qrx80z.dll/ack")},
