@@ -89,6 +89,12 @@ QVariant MemTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(c.alignment);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
+    if (c.decimals >= 0) {
+        bool number = false;
+        const double value = table_->value(rows_[index.row()], c.field).toDouble(&number);
+        if (number)
+            return QString::number(value, 'f', c.decimals);
+    }
     return displayText(*table_, rows_[index.row()], c.field);
 }
 

@@ -21,6 +21,7 @@ public:
         QString field;
         QString header;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        int decimals = -1; // a number shown with this many decimals; -1: as the column's type says
     };
 
     explicit MemTableModel(QList<Column> columns, QObject* parent = nullptr);

@@ -51,15 +51,18 @@ Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
         searchBox(this, "Edit2", QStringLiteral("Search Description"), QRect(380, 26, 300, 26));
     QPushButton* clean = button(this, "btClean", QStringLiteral("x"), QRect(690, 24, 30, 30));
 
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    model_ = new MemTableModel(
-        {{QStringLiteral("GCODE"), QStringLiteral("VOSK-CODE")},
-         {QStringLiteral("DESCRIPTION"), QStringLiteral("DESCRIPTION")},
-         {QStringLiteral("DLIST_PRICE"), QStringLiteral("LIST_PRICE"), right},
-         {QStringLiteral("DISCOUNT_PRICE"), QStringLiteral("DISCOUNT_PRICE"), right},
-         {QStringLiteral("SPECIAL_PRICE"), QStringLiteral("SPECIAL_PRICE"), right},
-         {QStringLiteral("DEPTNAME"), QStringLiteral("DEPT_NAME")}},
-        this);
+    // prices right-aligned, in cents
+    const auto price = [](const char* field, const char* header) {
+        return MemTableModel::Column{QString::fromLatin1(field), QString::fromLatin1(header),
+                                     Qt::AlignRight | Qt::AlignVCenter, 2};
+    };
+    model_ = new MemTableModel({{QStringLiteral("GCODE"), QStringLiteral("VOSK-CODE")},
+                                {QStringLiteral("DESCRIPTION"), QStringLiteral("DESCRIPTION")},
+                                price("DLIST_PRICE", "LIST_PRICE"),
+                                price("DISCOUNT_PRICE", "DISCOUNT_PRICE"),
+                                price("SPECIAL_PRICE", "SPECIAL_PRICE"),
+                                {QStringLiteral("DEPTNAME"), QStringLiteral("DEPT_NAME")}},
+                               this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setGeometry(12, 62, 876, 480);
@@ -68,7 +71,11 @@ Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
     grid_->setModel(model_);
-    grid_->setColumnWidth(1, 320);
+    grid_->setColumnWidth(0, 90);
+    grid_->setColumnWidth(1, 300);
+    for (int column = 2; column <= 4; ++column)
+        grid_->setColumnWidth(column, 120);
+    grid_->setColumnWidth(5, 160);
 
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("bar"));

@@ -90,6 +90,8 @@ TEST_F(AccountWindows, PricesLoadAndNarrowAsTheUserTypes)
     const int at = int(column(grid, 0).indexOf(QStringLiteral("1264")));
     ASSERT_GE(at, 0);
     EXPECT_EQ(grid->model()->index(at, 4).data().toString(), QStringLiteral("12.21"));
+    const int csf = int(column(grid, 0).indexOf(QStringLiteral("1242")));
+    EXPECT_EQ(grid->model()->index(csf, 2).data().toString(), QStringLiteral("33.60"));
     EXPECT_EQ(grid->model()->index(at, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
                   Qt::AlignRight,
               Qt::AlignRight);
