@@ -6,10 +6,10 @@
 #include "platform/widgets/MemTableModel.h"
 #include "platform/widgets/UpperCaseInput.h"
 #include "server/account/Corrections.h"
+#include "server/windows/ServiceControls.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,15 +27,6 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& at)
     l->setGeometry(at);
     return l;
 }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& at)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(at);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
@@ -45,10 +36,10 @@ TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     setModal(true);
     resize(860, 640);
 
-    QPushButton* download =
-        button(this, "btNewBatch", QStringLiteral("Download Rejected"), QRect(12, 12, 180, 34));
-    QPushButton* upload =
-        button(this, "AdvGlowButton1", QStringLiteral("Upload Corrected"), QRect(204, 12, 180, 34));
+    QPushButton* download = serviceButton(this, "btNewBatch", QStringLiteral("Download Rejected"),
+                                          QRect(12, 12, 180, 34));
+    QPushButton* upload = serviceButton(this, "AdvGlowButton1", QStringLiteral("Upload Corrected"),
+                                        QRect(204, 12, 180, 34));
     QLabel* form = caption(this, QStringLiteral("MSO 8.3"), QRect(12, 58, 200, 22));
     QFont bold = form->font();
     bold.setBold(true);
@@ -97,7 +88,7 @@ TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     member_->setGeometry(204, 208, 260, 26);
     upperCaseInput(member_);
     QPushButton* save =
-        button(this, "btSavePat", QStringLiteral("Save Changes"), QRect(476, 204, 180, 34));
+        serviceButton(this, "btSavePat", QStringLiteral("Save Changes"), QRect(476, 204, 180, 34));
 
     model_ = new MemTableModel({{QStringLiteral("WDATE"), QStringLiteral("WDATE")},
                                 {QStringLiteral("LABID"), QStringLiteral("LABID")},
@@ -109,22 +100,11 @@ TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
                                 {QStringLiteral("INSID"), QStringLiteral("INSID")},
                                 {QStringLiteral("MEMBERID"), QStringLiteral("MEMBERID")}},
                                this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("CRDBGrid1"));
-    grid_->setGeometry(12, 250, 836, 330);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->setModel(model_);
+    grid_ = serviceGrid(this, "CRDBGrid1", model_, QRect(12, 250, 836, 330));
 
-    bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("pb"));
-    bar_->setGeometry(12, 596, 600, 24);
-    bar_->setRange(0, 0);
-    bar_->hide();
+    bar_ = busyBar(this, "pb", QRect(12, 596, 600, 24));
     QPushButton* closeButton =
-        button(this, "btClose", QStringLiteral("Close"), QRect(736, 592, 112, 34));
+        serviceButton(this, "btClose", QStringLiteral("Close"), QRect(736, 592, 112, 34));
 
     connect(download, &QPushButton::clicked, this,
             [this] { reportErrors([this] { btNewBatchClick(); }, this); });
@@ -160,17 +140,7 @@ void TfCorrect::showEvent(QShowEvent* event)
 
 void TfCorrect::btNewBatchClick()
 {
-    bar_->show();
-    bar_->repaint();
-    const RemoteResult call = [this] {
-        try {
-            return DownloadRejected(dm_);
-        } catch (...) {
-            bar_->hide();
-            throw;
-        }
-    }();
-    bar_->hide();
+    const RemoteResult call = whileBusy(bar_, [this] { return DownloadRejected(dm_); });
     if (!call.ok())
         return; // the window keeps what it showed; the call told the user why
     rows_ = *call.table;
@@ -197,17 +167,8 @@ void TfCorrect::btSavePatClick()
 void TfCorrect::AdvGlowButton1Click()
 {
     btSavePatClick();
-    bar_->show();
-    bar_->repaint();
-    const CorrectionUpload upload = [this] {
-        try {
-            return UploadCorrections(dm_, rows_);
-        } catch (...) {
-            bar_->hide();
-            throw;
-        }
-    }();
-    bar_->hide();
+    const CorrectionUpload upload =
+        whileBusy(bar_, [this] { return UploadCorrections(dm_, rows_); });
     if (!upload.ok)
         return; // the corrections stay on the screen to be sent again
     rows_.clear();

@@ -5,9 +5,9 @@
 #include "platform/widgets/MemTableModel.h"
 #include "platform/widgets/UpperCaseInput.h"
 #include "server/account/AccountPrices.h"
+#include "server/windows/ServiceControls.h"
 
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,15 +16,6 @@
 #include <QTableView>
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& at)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(at);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* searchBox(QWidget* parent, const char* name, const QString& caption, const QRect& at)
 {
     auto* label = new QLabel(caption, parent);
@@ -44,12 +35,13 @@ Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     setModal(true);
     resize(900, 600);
 
-    QPushButton* get =
-        button(this, "btGetPrices", QStringLiteral("Get Account Prices"), QRect(12, 12, 180, 34));
+    QPushButton* get = serviceButton(this, "btGetPrices", QStringLiteral("Get Account Prices"),
+                                     QRect(12, 12, 180, 34));
     code_ = searchBox(this, "Edit1", QStringLiteral("Search Code"), QRect(220, 26, 140, 26));
     words_ =
         searchBox(this, "Edit2", QStringLiteral("Search Description"), QRect(380, 26, 300, 26));
-    QPushButton* clean = button(this, "btClean", QStringLiteral("x"), QRect(690, 24, 30, 30));
+    QPushButton* clean =
+        serviceButton(this, "btClean", QStringLiteral("x"), QRect(690, 24, 30, 30));
 
     // prices right-aligned, in cents
     const auto price = [](const char* field, const char* header) {
@@ -63,27 +55,16 @@ Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
                                 price("SPECIAL_PRICE", "SPECIAL_PRICE"),
                                 {QStringLiteral("DEPTNAME"), QStringLiteral("DEPT_NAME")}},
                                this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setGeometry(12, 62, 876, 480);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->setModel(model_);
+    grid_ = serviceGrid(this, "DBGrid1", model_, QRect(12, 62, 876, 480));
     grid_->setColumnWidth(0, 90);
     grid_->setColumnWidth(1, 300);
     for (int column = 2; column <= 4; ++column)
         grid_->setColumnWidth(column, 120);
     grid_->setColumnWidth(5, 160);
 
-    bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("bar"));
-    bar_->setGeometry(12, 554, 600, 24);
-    bar_->setRange(0, 0);
-    bar_->hide();
+    bar_ = busyBar(this, "bar", QRect(12, 554, 600, 24));
     QPushButton* closeButton =
-        button(this, "btClose", QStringLiteral("Close"), QRect(776, 550, 112, 34));
+        serviceButton(this, "btClose", QStringLiteral("Close"), QRect(776, 550, 112, 34));
 
     connect(get, &QPushButton::clicked, this,
             [this] { reportErrors([this] { btGetPricesClick(); }, this); });
@@ -107,17 +88,7 @@ void Tfprices::showEvent(QShowEvent* event)
 
 void Tfprices::btGetPricesClick()
 {
-    bar_->show();
-    bar_->repaint();
-    const RemoteResult call = [this] {
-        try {
-            return LoadAccountPrices(dm_);
-        } catch (...) {
-            bar_->hide();
-            throw;
-        }
-    }();
-    bar_->hide();
+    const RemoteResult call = whileBusy(bar_, [this] { return LoadAccountPrices(dm_); });
     if (!call.ok())
         return; // the grid keeps what it showed; the call told the user why
     prices_ = *call.table;

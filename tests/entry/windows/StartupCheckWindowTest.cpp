@@ -1,6 +1,6 @@
 #include "NamedChild.h"
+#include "RecordingBrowser.h"
 #include "SyncFixture.h"
-#include "app/BrowserLauncher.h"
 #include "app/SystemInfo.h"
 #include "entry/PatientRecords.h"
 #include "entry/ProcedureSelection.h"
@@ -24,26 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-namespace {
-class RecordingBrowser final : public BrowserLauncher
-{
-public:
-    bool ShowWebPage(const QString& address) override
-    {
-        shown << address;
-        return opens;
-    }
-    bool OpenInBrowser(const QString& address) override
-    {
-        opened << address;
-        return opens;
-    }
-    QStringList shown;
-    QStringList opened;
-    bool opens = true;
-};
-} // namespace
 
 // The main window with its start-up check against a simulator of its own.
 class StartupCheckWindow : public SyncTest

@@ -1,6 +1,6 @@
 #include "NamedChild.h"
+#include "RecordingBrowser.h"
 #include "TransportFixture.h"
-#include "app/BrowserLauncher.h"
 #include "help/windows/HelpBrowser.h"
 #include "help/windows/TfHelp.h"
 #include "platform/widgets/ErrorBox.h"
@@ -11,26 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
-
-namespace {
-// The desktop's browser, as far as a test can see it.
-class RecordingBrowser final : public BrowserLauncher
-{
-public:
-    bool ShowWebPage(const QString& address) override
-    {
-        shown << address;
-        return true;
-    }
-    bool OpenInBrowser(const QString& address) override
-    {
-        opened << address;
-        return true;
-    }
-    QStringList shown;
-    QStringList opened;
-};
-} // namespace
 
 // The help window on the simulator's help documents.
 class HelpWindow : public TransportTest
