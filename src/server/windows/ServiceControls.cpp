@@ -1,7 +1,9 @@
 #include "server/windows/ServiceControls.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 QPushButton* serviceButton(QWidget* parent, const char* name, const QString& caption,
@@ -26,6 +28,12 @@ QTableView* serviceGrid(QWidget* parent, const char* name, QAbstractItemModel* m
     grid->verticalHeader()->hide();
     grid->setModel(model);
     return grid;
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 QProgressBar* busyBar(QWidget* parent, const char* name, const QRect& geometry)

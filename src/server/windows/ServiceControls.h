@@ -18,6 +18,8 @@ QPushButton* serviceButton(QWidget* parent, const char* name, const QString& cap
 // A read-only grid that selects whole rows, one at a time.
 QTableView* serviceGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                         const QRect& geometry);
+// Moves a window to the middle of the screen.
+void centreOnScreen(QWidget* window);
 // A hidden progress bar that only says "busy".
 QProgressBar* busyBar(QWidget* parent, const char* name, const QRect& geometry);
 

@@ -9,7 +9,6 @@
 #include "server/windows/ServiceControls.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -124,8 +122,7 @@ TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 
 void TfCorrect::showEvent(QShowEvent* event)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     // the insurance codes of the demographics page's drop-down
     {
         const QSignalBlocker quiet(insurance_);

@@ -7,12 +7,10 @@
 #include "server/account/AccountPrices.h"
 #include "server/windows/ServiceControls.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -81,8 +79,7 @@ Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 
 void Tfprices::showEvent(QShowEvent* event)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     QDialog::showEvent(event);
 }
 
