@@ -186,3 +186,21 @@ TEST_F(AccountWindows, CorrectionsAreEditedAndSent)
     lab.open();
     EXPECT_EQ(lab.asText(QStringLiteral("MEMBERID")), QStringLiteral("M-77"));
 }
+
+TEST_F(AccountWindows, AFailedDownloadKeepsTheListShown)
+{
+    TfCorrect window(*dm);
+    window.show();
+    click(&window, "btNewBatch");
+    auto* grid = find<QTableView>(&window, "CRDBGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 5);
+    grid->selectRow(2);
+    const QString shown = find<QLineEdit>(&window, "DBEdit1")->text();
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
+               {QStringLiteral("status"), QStringLiteral("500")}});
+    click(&window, "btNewBatch");
+    EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("Connection Fail / Try later")});
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_EQ(find<QLineEdit>(&window, "DBEdit1")->text(), shown);
+    EXPECT_FALSE(find<QWidget>(&window, "pb")->isVisible());
+}
