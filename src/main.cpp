@@ -6,8 +6,10 @@
 #include "app/windows/TfPass.h"
 #include "entry/PatientRecords.h"
 #include "entry/windows/ClosingGuard.h"
+#include "entry/windows/LaboratoryControls.h"
 #include "entry/windows/TfRemoteForm.h"
 #include "entry/windows/Tfcollect.h"
+#include "help/windows/TfHelp.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
@@ -17,6 +19,9 @@
 #include "platform/widgets/WidgetPrompts.h"
 #include "printing/windows/TfPrint.h"
 #include "printing/windows/TftagwellNew.h"
+#include "server/windows/TfCorrect.h"
+#include "server/windows/TfPassKey.h"
+#include "server/windows/Tfprices.h"
 
 int main(int argc, char** argv)
 {
@@ -58,6 +63,11 @@ int main(int argc, char** argv)
     main.setPrinterSettingsWindow(&printSettings);
     TftagwellNew labelPreview(Spooler(), &main);
     dm.LabelPrinter.setPreview(&labelPreview);
+    TfHelp help(dm, &main);
+    TfCorrect corrections(dm, &main);
+    Tfprices prices(dm, &main);
+    TfPassKey passKey(dm, &main);
+    main.setServiceWindows({&passKey, &prices, &corrections, &help});
     Tfcollect collect(dm, &main);
     main.setCollectWindow(&collect);
     main.setLoginRunner([&dm, &main] {
@@ -72,6 +82,11 @@ int main(int argc, char** argv)
     }
     try {
         printSettings.FormCreate();
+    } catch (const KestrovaError& e) {
+        prompts.ShowError(e.text());
+    }
+    try {
+        help.FormCreate();
     } catch (const KestrovaError& e) {
         prompts.ShowError(e.text());
     }

@@ -3,12 +3,14 @@
 #include "app/BrowserLauncher.h"
 #include "app/IniFile.h"
 #include "app/ProxyConfig.h"
+#include "app/RemotePassword.h"
 #include "app/SchemaUpgrade.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/core/TextLines.h"
 #include "platform/core/UserPrompts.h"
+#include "platform/net/WebAddress.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -79,7 +81,8 @@ void TDM::DataModuleCreate()
     // 6. the web-service client and the downloader
     SetUpWebClients();
 
-    // 7. account values
+    // 7. account values; a login password stored in clear is hashed first
+    HashClearRemotePassword(config_);
     account = Account::read(config_, deployment_.workstationNo);
 
     // 8. web-service addresses (no server has answered yet)
@@ -140,20 +143,22 @@ void TDM::IniWrite(const QString& shortName, const QString& section, const QStri
     IniAccess(ExeDir + shortName + QStringLiteral(".INI"), section, key, 1, value);
 }
 
-void TDM::ShowWebPage(const QString& address)
+bool TDM::ShowWebPage(const QString& address)
 {
+    if (!IsWebAddress(address))
+        return false;
     if (browser_)
-        browser_->ShowWebPage(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
+        return browser_->ShowWebPage(address.trimmed());
+    return QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
-void TDM::OpenInBrowser(const QString& address)
+bool TDM::OpenInBrowser(const QString& address)
 {
+    if (!IsWebAddress(address))
+        return false;
     if (browser_)
-        browser_->OpenInBrowser(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
+        return browser_->OpenInBrowser(address.trimmed());
+    return QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
 void TDM::LoadInsuranceList()

@@ -65,9 +65,11 @@ public:
     void IniWrite(const QString& shortName, const QString& section, const QString& key,
                   const QString& value);
 
-    // Browser windows, through the windows layer when it is there.
-    void ShowWebPage(const QString& address);
-    void OpenInBrowser(const QString& address);
+    // Browser windows, through the windows layer when it is there, else the
+    // desktop's browser. Only absolute http and https addresses are opened;
+    // false when the address is refused or no browser opened.
+    bool ShowWebPage(const QString& address);
+    bool OpenInBrowser(const QString& address);
     void setBrowserLauncher(BrowserLauncher* launcher) { browser_ = launcher; }
 
     UserPrompts& prompts() { return prompts_; }

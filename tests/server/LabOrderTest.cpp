@@ -110,3 +110,28 @@ TEST_F(LabOrder, ChosenConfirmationAndUnreadableOrders)
     EXPECT_EQ(confirmation(QStringLiteral("KBAD2")), -1)
         << "nothing is recorded for an unreadable order";
 }
+
+TEST_F(LabOrder, MissingAndNonNumericConfirmationIds)
+{
+    // "none": the patients arrive, but no confirmation row is recorded
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/ORDER")},
+               {QStringLiteral("confirmation_id"), QStringLiteral("none")},
+               {QStringLiteral("times"), QStringLiteral("1")}});
+    ASSERT_TRUE(post(QStringLiteral("KNONE"), EncodePayload(orderDocument())));
+    EXPECT_EQ(confirmation(QStringLiteral("KNONE")), -1);
+    EXPECT_EQ(select(QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE ORDER_ID='KNONE'"))
+                  .asInteger(QStringLiteral("N")),
+              2);
+
+    // a confirmation query answered with text where the id should be
+    ASSERT_TRUE(post(QStringLiteral("KTEXT"), EncodePayload(orderDocument())));
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
+               {QStringLiteral("sql"), QStringLiteral("WEB_REMOTE_ORDERS")},
+               {QStringLiteral("confirmation_text"), QStringLiteral("PENDING")},
+               {QStringLiteral("times"), QStringLiteral("1")}});
+    MemTable answer = select(QStringLiteral(
+        "SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS where account=1234 and ORDER_ID='KTEXT'"));
+    ASSERT_EQ(answer.recordCount(), 1);
+    EXPECT_EQ(answer.asText(QStringLiteral("CONFIRMATION_ID")), QStringLiteral("PENDING"));
+    EXPECT_GT(confirmation(QStringLiteral("KTEXT")), 100) << "only the one answer was changed";
+}

@@ -1,9 +1,7 @@
 // Exchanges with the laboratory's web service: check-connection, query,
 // script. They run on the program folder's context and deployment settings.
 #include "CliCommand.h"
-#include "app/Tdm.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ConsolePrompts.h"
+#include "CliContext.h"
 #include "platform/core/Error.h"
 #include "server/RemoteCalls.h"
 #include "server/ServerChoice.h"
@@ -12,13 +10,7 @@
 #include <algorithm>
 
 namespace {
-struct Context
-{
-    ConsolePrompts prompts;
-    SystemClock clock;
-    TDM dm{prompts, clock};
-    Context() { dm.DataModuleCreate(); }
-};
+using Context = CliContext;
 
 // The result as a text table: a header, a rule, one line per row.
 void printTable(MemTable& t)

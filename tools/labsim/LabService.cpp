@@ -1,5 +1,6 @@
 #include "LabService.h"
 
+#include "HelpPages.h"
 #include "platform/core/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/db/Database.h"
@@ -43,6 +44,33 @@ bool flag(const QList<FormField>& fields, const QString& name)
     const QString v = field(fields, name).trimmed();
     return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
+
+// The result with its CONFIRMATION_ID column (when it has one) turned into
+// text holding `text` on every row, as a laboratory that stores something
+// else than a number there would answer.
+MemTable withConfirmationText(const MemTable& result, const QString& text)
+{
+    const int column = result.fieldIndex(QStringLiteral("CONFIRMATION_ID"));
+    if (column < 0)
+        return result;
+    MemTable changed;
+    for (int i = 0; i < result.fieldCount(); ++i)
+        changed.addField(i == column ? MemField::text(result.field(i).name, 40) : result.field(i));
+    for (int row = 0; row < result.rowCount(); ++row) {
+        QVariantList values;
+        for (int i = 0; i < result.fieldCount(); ++i)
+            values << (i == column ? QVariant(text) : result.value(row, i));
+        changed.appendRow(values);
+    }
+    return changed;
+}
+
+// "/help/NAME" anywhere in the path: the name; empty for other paths.
+QString helpName(const QString& path)
+{
+    const qsizetype at = path.indexOf(QLatin1String("/help/"));
+    return at < 0 ? QString() : path.mid(at + 6);
+}
 } // namespace
 
 LabService::LabService(Options options, Database* database)
@@ -85,11 +113,14 @@ void LabService::record(const HttpRequest& request, bool isAuthorized)
     log_.append(entry);
 }
 
-std::optional<Fault> LabService::takeFault(const QString& path)
+std::optional<Fault> LabService::takeFault(const HttpRequest& request)
 {
     for (qsizetype i = 0; i < faults_.size(); ++i) {
         Fault& f = faults_[i];
-        if (!path.contains(f.path, Qt::CaseInsensitive))
+        if (!request.path.contains(f.path, Qt::CaseInsensitive))
+            continue;
+        if (!f.sql.isEmpty() && !field(formDecode(request.body), QStringLiteral("SQL"))
+                                     .contains(f.sql, Qt::CaseInsensitive))
             continue;
         Fault copy = f;
         if (f.times > 0 && --f.times == 0)
@@ -105,9 +136,11 @@ HttpReply LabService::handle(const HttpRequest& request)
         return control(request);
 
     const bool isServerList = endsWith(request.path, "/servers_dns_emp.ini");
+    const QString help = helpName(request.path);
     const bool isAuthorized = authorized(request);
     record(request, isAuthorized);
-    if (!isServerList && !isAuthorized) {
+    // the server list and the help documents are public
+    if (!isServerList && help.isEmpty() && !isAuthorized) {
         HttpReply r = textReply(401, QStringLiteral("Authorization required"));
         r.headers.append(
             qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"VELTRAN\"")));
@@ -115,7 +148,7 @@ HttpReply LabService::handle(const HttpRequest& request)
         return r;
     }
 
-    const std::optional<Fault> fault = takeFault(request.path);
+    const std::optional<Fault> fault = takeFault(request);
     HttpReply reply;
     if (fault && !fault->location.isEmpty()) {
         reply = textReply(302, QString());
@@ -125,6 +158,8 @@ HttpReply LabService::handle(const HttpRequest& request)
         reply = textReply(fault->status, QStringLiteral("Status %1 as asked").arg(fault->status));
     } else if (isServerList) {
         reply = textReply(200, options_.serverList);
+    } else if (!help.isEmpty()) {
+        reply = HelpPages::document(help).value_or(textReply(404, QStringLiteral("Not found")));
     } else if (endsWith(request.path, "/ack")) {
         reply = ack(request);
     } else if (endsWith(request.path, "/SELECT")) {
@@ -180,8 +215,11 @@ HttpReply LabService::select(const HttpRequest& request, const std::optional<Fau
         q.setForwardOnly(true);
         if (!q.exec(sql))
             return textReply(500, q.lastError().text());
-        document = MemTable::fromQuery(q).toDocument();
+        MemTable result = MemTable::fromQuery(q);
         q.finish();
+        if (fault && !fault->confirmationText.isEmpty())
+            result = withConfirmationText(result, fault->confirmationText);
+        document = result.toDocument();
     }
     if (fault && fault->badDocument)
         document = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'><s:Schema><broken";
@@ -234,8 +272,12 @@ HttpReply LabService::order(const HttpRequest& request, const std::optional<Faul
 
     try {
         QVariant confirmation;
+        const bool recorded =
+            !(fault && fault->confirmationId &&
+              fault->confirmationId->compare(QLatin1String("none"), Qt::CaseInsensitive) == 0);
         if (fault && fault->confirmationId) {
-            if (fault->confirmationId->compare(QLatin1String("null"), Qt::CaseInsensitive) != 0)
+            if (recorded &&
+                fault->confirmationId->compare(QLatin1String("null"), Qt::CaseInsensitive) != 0)
                 confirmation = *fault->confirmationId;
         } else {
             confirmation = database_->nextGeneratorValue(QStringLiteral("GEN_CONFIRMATION"));
@@ -290,11 +332,16 @@ HttpReply LabService::order(const HttpRequest& request, const std::optional<Faul
             }
             ++patients;
         }
-        database_->execute(
-            QStringLiteral("UPDATE OR INSERT INTO WEB_REMOTE_ORDERS (ACCOUNT, ORDER_ID, "
-                           "CONFIRMATION_ID, RECEIVED, PATIENTS, ORDER_DOC) VALUES (?, ?, ?, "
-                           "CURRENT_TIMESTAMP, ?, ?) MATCHING (ACCOUNT, ORDER_ID)"),
-            {accountNo, orderId, confirmation, patients, *text});
+        if (recorded)
+            database_->execute(
+                QStringLiteral("UPDATE OR INSERT INTO WEB_REMOTE_ORDERS (ACCOUNT, ORDER_ID, "
+                               "CONFIRMATION_ID, RECEIVED, PATIENTS, ORDER_DOC) VALUES (?, ?, ?, "
+                               "CURRENT_TIMESTAMP, ?, ?) MATCHING (ACCOUNT, ORDER_ID)"),
+                {accountNo, orderId, confirmation, patients, *text});
+        else
+            database_->execute(
+                QStringLiteral("DELETE FROM WEB_REMOTE_ORDERS WHERE ACCOUNT=? AND ORDER_ID=?"),
+                {accountNo, orderId});
         return textReply(
             200, QStringLiteral("ORDER %1 RECEIVED: %2 PATIENTS").arg(orderId).arg(patients));
     } catch (const KestrovaError& e) {
@@ -326,6 +373,7 @@ HttpReply LabService::control(const HttpRequest& request)
     if (what == QLatin1String("fault")) {
         Fault f;
         f.path = field(fields, QStringLiteral("path"));
+        f.sql = field(fields, QStringLiteral("sql"));
         f.status = field(fields, QStringLiteral("status")).toInt();
         f.delayMs = field(fields, QStringLiteral("delay_ms")).toInt();
         f.drop = flag(fields, QStringLiteral("drop"));
@@ -340,6 +388,7 @@ HttpReply LabService::control(const HttpRequest& request)
         const QString confirmation = field(fields, QStringLiteral("confirmation_id"));
         if (!confirmation.isEmpty())
             f.confirmationId = confirmation;
+        f.confirmationText = field(fields, QStringLiteral("confirmation_text"));
         const QString times = field(fields, QStringLiteral("times"));
         f.times = times.isEmpty() ? -1 : times.toInt();
         if (f.path.isEmpty())
@@ -348,4 +397,15 @@ HttpReply LabService::control(const HttpRequest& request)
         return textReply(200, QStringLiteral("fault set"));
     }
     return textReply(404, QStringLiteral("unknown control"));
+}
+
+void LabService::publishHelp(const QString& baseUrl)
+{
+    if (!database_)
+        return;
+    database_->execute(
+        QStringLiteral("UPDATE OR INSERT INTO CONFIG (VARSECTION, VARNAME, VARVALUE, "
+                       "VARINI) VALUES ('WEB', 'HELP.URL', '', ?) MATCHING "
+                       "(VARSECTION, VARNAME)"),
+        {HelpPages::helpList(baseUrl)});
 }

@@ -15,6 +15,7 @@ class Database;
 struct Fault
 {
     QString path;
+    QString sql; // when set: only requests whose field SQL contains it
     int status = 0;                        // answer with this status instead
     int delayMs = 0;                       // wait before answering (past the client's time-out)
     bool drop = false;                     // close the connection without an answer
@@ -26,7 +27,9 @@ struct Fault
     bool gzipEncoded = false;              // Content-Encoding: gzip over the body
     QString location;                      // answer 302 to this address
     int trickleMs = 0;                     // send the answer in pieces, this long apart
-    std::optional<QString> confirmationId; // "/ORDER": store this id ("null" for none)
+    std::optional<QString> confirmationId; // "/ORDER": store this id ("null": a row without
+                                           // one, "none": no row at all)
+    QString confirmationText;              // "/SELECT": CONFIRMATION_ID answered as this text
     int times = -1;
 };
 
@@ -49,6 +52,9 @@ public:
 
     HttpReply handle(const HttpRequest& request);
     void setServerList(const QString& text) { options_.serverList = text; }
+    // Names the help documents at the simulator's running address in the
+    // configuration text HELP.URL of section WEB.
+    void publishHelp(const QString& baseUrl);
 
 private:
     HttpReply control(const HttpRequest& request);
@@ -56,7 +62,7 @@ private:
     HttpReply select(const HttpRequest& request, const std::optional<Fault>& fault);
     HttpReply script(const HttpRequest& request);
     HttpReply order(const HttpRequest& request, const std::optional<Fault>& fault);
-    std::optional<Fault> takeFault(const QString& path);
+    std::optional<Fault> takeFault(const HttpRequest& request);
     void record(const HttpRequest& request, bool authorized);
     bool authorized(const HttpRequest& request) const;
     QString checkDatabaseField(const HttpRequest& request) const;

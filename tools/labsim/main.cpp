@@ -135,6 +135,7 @@ int run(QCoreApplication& app)
     service.setServerList(
         QStringLiteral("[INIT]\r\nMAXADDR=1\r\n[1]\r\nBACK=%1\r\nWEB.SERVICE=%2\r\n")
             .arg(base, p.value(servicePath)));
+    service.publishHelp(base);
     if (p.isSet(portFile)) {
         QSaveFile f(p.value(portFile));
         if (f.open(QIODevice::WriteOnly)) {

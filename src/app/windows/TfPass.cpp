@@ -3,6 +3,7 @@
 #include "app/LoginCheck.h"
 #include "app/Tdm.h"
 #include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/UpperCaseInput.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -22,18 +23,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     l->setGeometry(where);
     l->setStyleSheet(QStringLiteral("color: white;"));
     return l;
-}
-
-// Input turns upper case as it is typed.
-void upperCaseInput(QLineEdit* box)
-{
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& typed) {
-        if (typed == typed.toUpper())
-            return;
-        const int cursor = box->cursorPosition();
-        box->setText(typed.toUpper());
-        box->setCursorPosition(cursor);
-    });
 }
 } // namespace
 

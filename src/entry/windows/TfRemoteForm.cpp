@@ -4,9 +4,13 @@
 #include "entry/PatientRecords.h"
 #include "entry/ProcedureSelection.h"
 #include "entry/windows/ClosingGuard.h"
+#include "entry/windows/CommunicationPanel.h"
 #include "entry/windows/DemographicsPage.h"
 #include "entry/windows/EntryControls.h"
 #include "entry/windows/ImportPage.h"
+#include "entry/windows/LaboratoryControls.h"
+#include "entry/windows/MaintenancePanel.h"
+#include "entry/windows/NewVersionPanel.h"
 #include "entry/windows/ProceduresPage.h"
 #include "entry/windows/ProxyPanel.h"
 #include "entry/windows/SearchPanel.h"
@@ -95,7 +99,8 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
 
 void TfRemoteForm::buildFrame()
 {
-    makeLabel(this, "LMDNImage1", QString(), QRect(10, 6, 52, 52))->setPixmap(logo());
+    logo_ = makeLabel(this, "LMDNImage1", QString(), QRect(10, 6, 52, 52));
+    logo_->setPixmap(logo());
     accountName_ = makeLabel(this, "lbName", QString(), QRect(72, 6, 560, 26));
     QFont big = accountName_->font();
     big.setBold(true);
@@ -103,9 +108,10 @@ void TfRemoteForm::buildFrame()
     accountName_->setFont(big);
     makeLabel(this, "Label30", QStringLiteral("Kestrova Validating Account"),
               QRect(72, 34, 400, 22));
-    makeLabel(this, "lbVersion", QStringLiteral("<<>>"), QRect(720, 34, 180, 22))
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    makeLabel(this, "WebURL", QString(), QRect(480, 34, 230, 22))->hide();
+    versionLabel_ = makeLabel(this, "lbVersion", QStringLiteral("<<>>"), QRect(720, 34, 180, 22));
+    versionLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    serverLabel_ = makeLabel(this, "WebURL", QString(), QRect(480, 34, 230, 22));
+    serverLabel_->hide();
     minimizeMark_ = makeLabel(this, "Label13", QStringLiteral("y"), QRect(916, 4, 20, 20));
     closeMark_ = makeLabel(this, "Label11", QStringLiteral("x"), QRect(940, 4, 20, 20));
     for (QLabel* l : {closeMark_, minimizeMark_}) {
@@ -172,43 +178,22 @@ void TfRemoteForm::buildPanels()
     searchPanel_ = new SearchPanel(dm_, this);
     proxyPanel_ = new ProxyPanel(dm_, this);
 
-    connectingPanel_ =
-        new RoundedPanel(QStringLiteral("ComPanel"), QStringLiteral(" Connecting..."), this);
-    connectingPanel_->resize(420, 170);
-    makeLabel(connectingPanel_->body(), "ComStatus", QString(), QRect(8, 40, 400, 22));
-    makeLabel(connectingPanel_->body(), "lbWait",
-              QStringLiteral("Please wait until this message is gone"), QRect(8, 80, 400, 22));
-
-    newVersionPanel_ =
-        new RoundedPanel(QStringLiteral("NewVersion"), QStringLiteral(" New Version"), this);
-    newVersionPanel_->resize(420, 230);
-    makeLabel(newVersionPanel_->body(), "lbNewVersion",
-              QStringLiteral("New Version is available...\nSEND ALL PATIENT DATA BEFORE "
-                             "UPDATE\nClick to download"),
-              QRect(8, 4, 400, 70));
-    makeLabel(newVersionPanel_->body(), "lbNewVersionText", QString(), QRect(8, 80, 400, 22));
-    makePendingButton(newVersionPanel_->body(), "btDownload", QStringLiteral("Download and Update"),
-                      QRect(8, 140, 190, 36));
-    makePendingButton(newVersionPanel_->body(), "btLater", QStringLiteral("Update Later"),
-                      QRect(210, 140, 190, 36));
+    connectingPanel_ = new CommunicationPanel(dm_.clock(), this);
+    newVersionPanel_ = new NewVersionPanel(this);
 
     orderListPanel_ =
         new RoundedPanel(QStringLiteral("oPanel"), QStringLiteral(" Patient's Order List"), this);
     orderListPanel_->resize(740, 470);
 
-    maintenancePanel_ = new RoundedPanel(QStringLiteral("Panel2"), QString(), this);
-    maintenancePanel_->resize(200, 230);
-    const char* const maintenance[][2] = {{"btGetLabIds", "Get LabID's"},
-                                          {"btUpdateDepts", "Update Depts Information"},
-                                          {"btUpdateProcs", "Update Procedure Info"},
-                                          {"btOldLabCount", "Update Old Lab Count"},
-                                          {"btNewLabCount", "Update New Lab Count"}};
-    int y = 4;
-    for (const auto& m : maintenance) {
-        makePendingButton(maintenancePanel_->body(), m[0], QString::fromLatin1(m[1]),
-                          QRect(4, y, 180, 34));
-        y += 38;
-    }
+    maintenancePanel_ = new MaintenancePanel(this);
+    laboratory_ = new LaboratoryControls(
+        dm_, {this, connectingPanel_, newVersionPanel_, maintenancePanel_, versionLabel_,
+              serverLabel_, logo_, pricesButton_, correctionsButton_, helpButton_});
+}
+
+void TfRemoteForm::setServiceWindows(const ServiceWindows& windows)
+{
+    laboratory_->setServiceWindows(windows);
 }
 
 void TfRemoteForm::wire()
@@ -223,6 +208,8 @@ void TfRemoteForm::wire()
     on(findButton_, &TfRemoteForm::btFindClick);
     on(proxyButton_, &TfRemoteForm::btSettingsClick);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(this, &TfRemoteForm::startupCheckDue, laboratory_,
+            [this] { reportErrors([this] { laboratory_->Timer1Timer(); }, this); });
 
     const auto command = [this](EntryCommand c) {
         reportErrors([this, c] { runCommand(c); }, this);

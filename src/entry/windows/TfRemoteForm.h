@@ -9,16 +9,21 @@
 class TDM;
 class ClosingGuard;
 class QDialog;
+class CommunicationPanel;
 class DatasetNavigator;
 class DemographicsPage;
 class FocusHighlighter;
 class ImportPage;
+class LaboratoryControls;
+class MaintenancePanel;
+class NewVersionPanel;
 class ProceduresPage;
 class ProxyPanel;
 class RoundedPanel;
 class SearchPanel;
 class SelectionPanel;
 class Tfcollect;
+struct ServiceWindows;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -49,6 +54,10 @@ public:
     void setPrinterSettingsWindow(QDialog* w);
     // Stores the patient being edited on every way out of the program.
     ClosingGuard* closingGuard() const { return closingGuard_; }
+    // The windows of prices, pass key, corrections and help.
+    void setServiceWindows(const ServiceWindows& windows);
+    // The communication panel, shown while remote work runs.
+    CommunicationPanel* communicationPanel() const { return connectingPanel_; }
     // The patient's specimen labels after a first selection (the label
     // operations of the context unless replaced).
     void setPatientLabelPrinter(std::function<void()> print)
@@ -114,6 +123,9 @@ private:
     QPoint dragFrom_;
 
     // frame
+    QLabel* logo_;         // LMDNImage1
+    QLabel* versionLabel_; // lbVersion
+    QLabel* serverLabel_;  // WebURL
     QLabel* accountName_;  // lbName
     QLabel* closeMark_;    // Label11: closes the window
     QLabel* minimizeMark_; // Label13: minimises it
@@ -136,20 +148,21 @@ private:
     QPushButton* pricesButton_;        // btnPrices
     QPushButton* closeButton_;         // btClose
     // pages and panels
-    DatasetNavigator* navigator_;       // dbNav
-    QStackedWidget* pages_;             // Notebook
-    DemographicsPage* demographics_;    // p1
-    ProceduresPage* procedures_;        // p2
-    ImportPage* imports_;               // p3
-    SelectionPanel* selectionPanel_;    // Panel1
-    SearchPanel* searchPanel_;          // pSearch
-    ProxyPanel* proxyPanel_;            // pnProxy
-    RoundedPanel* connectingPanel_;     // ComPanel
-    RoundedPanel* newVersionPanel_;     // NewVersion
-    RoundedPanel* orderListPanel_;      // oPanel
-    ReportPreviewPanel* reportPreview_; // its content: the report preview
-    RoundedPanel* maintenancePanel_;    // Panel2
-    FocusHighlighter* focusFrame_;      // focus
-    QTimer* startupTimer_;              // Timer1: one shot, five seconds
+    DatasetNavigator* navigator_;         // dbNav
+    QStackedWidget* pages_;               // Notebook
+    DemographicsPage* demographics_;      // p1
+    ProceduresPage* procedures_;          // p2
+    ImportPage* imports_;                 // p3
+    SelectionPanel* selectionPanel_;      // Panel1
+    SearchPanel* searchPanel_;            // pSearch
+    ProxyPanel* proxyPanel_;              // pnProxy
+    CommunicationPanel* connectingPanel_; // ComPanel
+    NewVersionPanel* newVersionPanel_;    // NewVersion
+    RoundedPanel* orderListPanel_;        // oPanel
+    ReportPreviewPanel* reportPreview_;   // its content: the report preview
+    MaintenancePanel* maintenancePanel_;  // Panel2
+    LaboratoryControls* laboratory_;      // start-up check, services
+    FocusHighlighter* focusFrame_;        // focus
+    QTimer* startupTimer_;                // Timer1: one shot, five seconds
     ClosingGuard* closingGuard_;
 };

@@ -56,6 +56,7 @@ struct Hop
     QString redirect; // the Location of a 3xx answer, made absolute; empty: none
     bool tooLarge = false;
     QString curlError;
+    QString contentType; // the answer's Content-Type header; empty when none came
 };
 
 // One request on its own easy handle, run to its end while the wait hook is
@@ -184,6 +185,9 @@ Hop runHop(const CurlRequest& request, const QString& address, QByteArray& body)
     if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
         hop.redirect = QString::fromUtf8(location);
     hop.tooLarge = sink.tooLarge;
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        hop.contentType = QString::fromLatin1(contentType).trimmed();
     // the silence limit's own text is "Operation too slow...": in plain words
     if (hop.code == CURLE_OPERATION_TIMEDOUT &&
         QByteArray(errorBuffer).startsWith("Operation too slow"))
@@ -231,6 +235,7 @@ HttpResult runCurlTransfer(const CurlRequest& request)
         result.body.clear();
         const Hop hop = runHop(request, address, result.body);
         result.status = int(hop.status);
+        result.contentType = hop.contentType;
         if (hop.tooLarge) {
             result.body.clear();
             result.error =

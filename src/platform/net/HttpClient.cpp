@@ -25,6 +25,17 @@ HttpResult refusedAddress(const QString& address)
             .arg(address);
     return result;
 }
+
+int callsRunning = 0;
+
+// Counts a call while it runs.
+struct RunningCall
+{
+    RunningCall() { ++callsRunning; }
+    ~RunningCall() { --callsRunning; }
+    RunningCall(const RunningCall&) = delete;
+    RunningCall& operator=(const RunningCall&) = delete;
+};
 } // namespace
 
 bool IsHttpsAddress(const QString& address)
@@ -51,10 +62,16 @@ void HttpClient::runWaitHook()
     waitHook()();
 }
 
+bool HttpClient::callInProgress()
+{
+    return callsRunning > 0;
+}
+
 HttpResult HttpClient::send(const QString& method, const QString& url)
 {
     if (!IsHttpsAddress(url))
         return refusedAddress(url);
+    const RunningCall running;
     CurlRequest request;
     request.method = method;
     request.url = url;
@@ -68,6 +85,7 @@ HttpResult Downloader::download(const QString& url, const QString& localFile)
 {
     if (!IsHttpsAddress(url))
         return refusedAddress(url);
+    const RunningCall running;
     CurlRequest request;
     request.method = QStringLiteral("GET");
     request.url = url;

@@ -40,6 +40,7 @@ struct HttpResult
     // the address is not an https address, or a redirect left the server's
     // origin. The error says which.
     bool refused = false;
+    QString contentType; // the reply's Content-Type header; empty when none came
 };
 
 // Whether an address is one the clients send to: an https address with a host.
@@ -78,6 +79,10 @@ public:
     // network, so that windows can repaint; it must not start another call.
     static void setWaitHook(std::function<void()> hook);
     static void runWaitHook();
+    // True while a call or a download of any client runs on this thread:
+    // work started from a timer that fires inside the wait hook must wait
+    // until the call is over.
+    static bool callInProgress();
 
 private:
     HttpSettings settings_;

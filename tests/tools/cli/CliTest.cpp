@@ -211,6 +211,38 @@ TEST_F(Cli, LaboratoryCallsPrintTheirOutcome)
            QStringLiteral("Connection Fail: Try later\n"), 1);
 }
 
+TEST_F(Cli, SyncRunsTheStartupCheckWithoutWindows)
+{
+    LabsimProcess sim;
+    useLaboratory(sim);
+    setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
+    CliRun r = cli({QStringLiteral("sync")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* line :
+         {"Updating Procedures...",
+          "stored: configuration: ", "stored: departments: 12 departments, version \"2026.11\"",
+          "stored: catalogue: 318 procedures, version \"11/30/2026 catalogue 47\"",
+          "stored: usage counters (all accounts): ", "stored: account data: 15 keys",
+          "laboratory server: ", "prices: the account may see its prices"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(line))) << line << "\n"
+                                                               << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("failed:")));
+    EXPECT_GT(database()
+                  .select(QStringLiteral("SELECT COUNT(*) FROM PROCEDURES WHERE COUNTER>0"))
+                  .rows[0][0]
+                  .toInt(),
+              0);
+
+    // nothing answers: the check says so and the exit code tells
+    sim.fault({{QStringLiteral("path"), QStringLiteral("qrx80z.dll/ack")},
+               {QStringLiteral("status"), QStringLiteral("500")}});
+    r = cli({QStringLiteral("sync")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Check Internet connection: Try later")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("failed: connection: ")));
+}
+
 TEST_F(Cli, LabelsGoToTheLabelPrinter)
 {
     if (!PrintCapture::available())

@@ -387,8 +387,9 @@ AETNA=60054
 CIGNA=62308
 UHC=87726
 SELF=00000');
-INSERT INTO CONFIG (VARSECTION, VARNAME, VARVALUE, VARINI) VALUES ('WEB', 'HELP.URL', '', 'Ordering guide=help/ordering.html
-Specimen handling=help/specimens.html');
+/* HELP.URL names the help documents at the simulator's running address:
+   the simulator writes it when it starts listening. */
+INSERT INTO CONFIG (VARSECTION, VARNAME, VARVALUE, VARINI) VALUES ('WEB', 'HELP.URL', '', NULL);
 INSERT INTO CONFIG (VARSECTION, VARNAME, VARVALUE, VARINI) VALUES ('BILLING', 'CYCLE', 'MONTHLY', NULL);
 INSERT INTO CONFIG (VARSECTION, VARNAME, VARVALUE, VARINI) VALUES ('COURIER', 'PICKUP.TIME', '16:30', NULL);
 
