@@ -1,0 +1,29 @@
+#pragma once
+
+#include "import/ImportJournal.h"
+
+#include <QString>
+#include <functional>
+
+class TDM;
+
+// Appends one line, ended by carriage return and line feed, to the
+// context's import log (ImportLog).
+void AddImportLog(TDM& dm, const QString& line);
+
+// What the import of one order file works with: the context, the log of the
+// run (every line also goes to a listener as it is written: the import
+// page, the command-line tool) and, inside a folder run, the record of the
+// file that is stored with its patient.
+struct ImportSession
+{
+    using LogListener = std::function<void(const QString& line)>;
+
+    TDM& dm;
+    LogListener listener;
+    // The file's row of IMPORTED_FILES; its LABID is set when the patient
+    // is stored, in the same transaction. Null outside a folder run.
+    ImportJournal::Entry* fileRecord = nullptr;
+
+    void log(const QString& line);
+};
