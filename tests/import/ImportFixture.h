@@ -47,11 +47,12 @@ protected:
         f.close();
         age(name, secondsAgo);
     }
-    void age(const QString& name, qint64 secondsAgo)
+    void age(const QString& name, qint64 secondsAgo) { changedAgo(inbox() + name, secondsAgo); }
+    static void changedAgo(const QString& path, qint64 secondsAgo)
     {
         const time_t when = time_t(QDateTime::currentSecsSinceEpoch() - secondsAgo);
         const utimbuf times{when, when};
-        ::utime(QFile::encodeName(inbox() + name).constData(), &times);
+        ::utime(QFile::encodeName(path).constData(), &times);
     }
 
     // One folder run over the import folder; the log of the run.
@@ -90,7 +91,8 @@ struct Hl7Order
     QString sex = QStringLiteral("M");
     QString externalId = QStringLiteral("556"); // PID-3
     QStringList codes{QStringLiteral("CBC")};
-    QString collected = QStringLiteral("202401150830");    // OBR-7 of every OBR
+    // OBR-7 of each OBR; the last one for the OBRs after it
+    QStringList collected{QStringLiteral("202401150830")};
     QString physician = QStringLiteral("1234^SMITH^JOHN"); // OBR-16
     QStringList more;                                      // further segments (OBX, NTE)
     QString lineEnd = QStringLiteral("\r");
@@ -107,7 +109,9 @@ struct Hl7Order
                 QStringLiteral("M-77"),
         };
         for (int i = 0; i < codes.size(); ++i)
-            lines << QStringLiteral("OBR|%1|||%2^TEST|||%3").arg(i + 1).arg(codes[i], collected) +
+            lines << QStringLiteral("OBR|%1|||%2^TEST|||%3")
+                             .arg(i + 1)
+                             .arg(codes[i], collected.value(i, collected.last())) +
                          QString(9, QLatin1Char('|')) + physician;
         lines << more;
         const QString text = lines.join(lineEnd) + lineEnd;
