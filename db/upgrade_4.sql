@@ -1,5 +1,5 @@
 /* The order import's record of the files it has decided on. A row names
-   one order file (its full name and a SHA-256 key of that name and its
+   one order file (its full name, and a SHA-256 key of its name and its
    bytes), the archive copy it gets, and the patient it became (no LABID when
    it was not imported). The row is written in the same transaction as the
    patient, so a run that stops after the patient is stored but before the

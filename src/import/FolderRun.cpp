@@ -11,6 +11,7 @@
 #include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
+#include "platform/db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,8 +116,13 @@ void FolderRun::handle(const QString& name)
                      file->fullName);
         return;
     }
+    // one transaction for the file: its reads, its patient and its record
+    Transaction work(dm_.ibdb);
+    session_.work = &work;
+    const auto noWork = qScopeGuard([this] { session_.work = nullptr; });
     ImportJournal journal(dm_.ibdb);
     if (const std::optional<ImportJournal::Entry> known = journal.find(file->key)) {
+        work.rollback();
         session_.log(QStringLiteral("Reading File :") + file->fullName);
         session_.log(known->labId
                          ? QStringLiteral("Already imported as LabID %1; the file is archived "
@@ -134,8 +140,10 @@ void FolderRun::handle(const QString& name)
     dm_.Hl7Parser.Load(file->text);
     const bool stored = dm_.Hl7Parser.Loaded() ? ImportHl7File(session_, *file, autoPrint_)
                                                : ImportCommaFile(session_, *file, autoPrint_);
-    if (!stored)
+    if (!stored) {
         journal.record(record, dm_.clock().now());
+        work.commit();
+    }
     finishFile(*file, record);
 }
 

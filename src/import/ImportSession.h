@@ -6,6 +6,7 @@
 #include <functional>
 
 class TDM;
+class Transaction;
 
 // Appends one line, ended by carriage return and line feed, to the
 // context's import log (ImportLog).
@@ -24,6 +25,11 @@ struct ImportSession
     // The file's row of IMPORTED_FILES; its LABID is set when the patient
     // is stored, in the same transaction. Null outside a folder run.
     ImportJournal::Entry* fileRecord = nullptr;
+    // The transaction a folder run opens for each file, so that its reads
+    // and the patient's rows take one transaction of the database (each
+    // transaction costs forced writes of its own); the patient's store
+    // commits it. Null: the store runs a transaction of its own.
+    Transaction* work = nullptr;
 
     void log(const QString& line);
 };

@@ -8,6 +8,8 @@
 #include "platform/db/Transaction.h"
 #include "printing/ContextLabels.h"
 
+#include <optional>
+
 namespace {
 void clip(QString& value, qsizetype limit, const char* column,
           const std::function<void(const QString&)>& log)
@@ -79,7 +81,9 @@ int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
 {
     TDM& dm = session.dm;
     Database& db = dm.ibdb;
-    Transaction work(db);
+    std::optional<Transaction> own;
+    if (!session.work)
+        own.emplace(db);
     const LabIdRecord ids = NextLabId(dm);
     QVariantList values{ids.RLABID,
                         ids.LABID,
@@ -114,7 +118,7 @@ int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
         session.fileRecord->labId = ids.LABID;
         ImportJournal(db).record(*session.fileRecord, dm.clock().now());
     }
-    work.commit();
+    (session.work ? *session.work : *own).commit();
     return ids.LABID;
 }
 

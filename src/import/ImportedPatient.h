@@ -46,10 +46,10 @@ void ClipToColumns(ImportedPatient& patient, const std::function<void(const QStr
 constexpr int kExportCodesLength = 400;
 qsizetype ExportCodesLength(const QStringList& codes);
 
-// Stores the patient in one transaction: new ids (NextLabId), the PATFILE
-// row, one procedure line per code, the message, and the order file's
-// record when the session has one. Nothing is kept when any of it fails.
-// Returns the new LABID.
+// Stores the patient in one transaction (the session's, else one of its
+// own) and commits it: new ids (NextLabId), the PATFILE row, one procedure
+// line per code, the message, and the order file's record when the session
+// has one. Nothing is kept when any of it fails. Returns the new LABID.
 int StoreImportedPatient(ImportSession& session, const ImportedPatient& patient);
 
 // The last step of both imports for a patient that passed: its values

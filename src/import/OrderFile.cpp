@@ -18,7 +18,7 @@ std::optional<OrderFile> ReadOrderFile(const QString& folder, const QString& nam
         return std::nullopt;
     file.text = decodeText(file.bytes);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(file.fullName.toUtf8());
+    hash.addData(file.name.toUtf8());
     hash.addData(QByteArrayView("\0", 1));
     hash.addData(file.bytes);
     file.key = QString::fromLatin1(hash.result().toHex());

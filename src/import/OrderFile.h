@@ -14,8 +14,10 @@ struct OrderFile
     QByteArray bytes;
     DecodedText text; // UTF-8 when valid, else Latin-1
     FileStamp stamp;  // the file as read
-    // What the run remembers a file by: SHA-256 (hex) of the full name and
-    // the bytes. The same name with other content is another file.
+    // What the run remembers a file by: SHA-256 (hex) of its name and its
+    // bytes. The same name with other content is another file. The folder
+    // is left out: workstations that share an import folder may see it
+    // under different paths, and must still know one file as the same.
     QString key;
 };
 

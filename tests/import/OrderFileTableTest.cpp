@@ -3,6 +3,7 @@
 // file its lines of the import log, the patient row and procedure lines it
 // left (or none), its message, and its archive copy.
 #include "ImportFixture.h"
+#include "app/IniFile.h"
 
 #include <QDate>
 #include <QVariantMap>
@@ -437,4 +438,41 @@ TEST_F(OrderFileTable, EachFileIsStoredOrRejectedWithItsLogAndArchived)
               QByteArray("JOHN,DOE,06/20/1980,44,Y,M,SMITH,N,ER,12,O,A12,555,,,,,,,,,,NONE,CBC,"
                          "XTRAF|URGENT\r\n"));
     EXPECT_EQ(copy(QStringLiteral("empty.txt")), QByteArray());
+
+    // the first import wrote every setting with its default, ready to edit
+    const IniFile ini(folder.file(QStringLiteral("IMPORT.INI")));
+    EXPECT_EQ(ini.keyNames(QStringLiteral("HL7")).size(), 16);
+    EXPECT_EQ(ini.keyNames(QStringLiteral("VALIDATION")).size(), 27);
+    EXPECT_EQ(ini.keyNames(QStringLiteral("VALIDATION2")).size(), 24);
+    EXPECT_EQ(ini.value(QStringLiteral("HL7"), QStringLiteral("PATNAME")),
+              QStringLiteral("PID.5.2,PID.5.3"));
+    EXPECT_EQ(ini.value(QStringLiteral("VALIDATION"), QStringLiteral("VALID.BDATE")),
+              QStringLiteral("IsDate(x) | replace(x,\" \",\"\") |"));
+    EXPECT_EQ(ini.value(QStringLiteral("VALIDATION2"), QStringLiteral("VALID.INOUT")),
+              QStringLiteral("InStr(\"IO\",x)>0 | mid(x,1,1) |"));
+}
+
+// A site's own setting applies from the next file on: here a field map
+// that takes the last name from another field, and a stricter rule.
+TEST_F(OrderFileTable, EditedSettingsApplyToTheNextFile)
+{
+    drop(QStringLiteral("first.hl7"), Hl7Order().bytes());
+    run();
+    EXPECT_EQ(patientsNamed(QStringLiteral("DOE")), 1);
+    dm->IniWrite(QStringLiteral("IMPORT"), QStringLiteral("HL7"), QStringLiteral("PATLASTNAME"),
+                 QStringLiteral("PID.3"));
+    dm->IniWrite(QStringLiteral("IMPORT"), QStringLiteral("VALIDATION"),
+                 QStringLiteral("VALID.SEX"), QStringLiteral("x=\"F\" | x |"));
+    Hl7Order second;
+    second.externalId = QStringLiteral("EXT7");
+    second.sex = QStringLiteral("F");
+    drop(QStringLiteral("second.hl7"), second.bytes());
+    Hl7Order third;
+    third.externalId = QStringLiteral("EXT8");
+    drop(QStringLiteral("third.hl7"), third.bytes());
+    const QString log = run();
+    EXPECT_EQ(patientsNamed(QStringLiteral("EXT7")), 1);
+    EXPECT_EQ(patientsNamed(QStringLiteral("EXT8")), 0);
+    EXPECT_EQ(fileLines(log, inbox() + QStringLiteral("third.hl7")),
+              QStringList{QStringLiteral("EMPTY Sex FieldM")});
 }
