@@ -8,7 +8,6 @@
 #include "import/ImportedPatient.h"
 #include "import/OrderFile.h"
 #include "platform/core/CommaText.h"
-#include "platform/core/Error.h"
 #include "platform/core/TextLines.h"
 
 CommaOrderLine ReadCommaOrderLine(const QString& line)
@@ -111,11 +110,7 @@ bool ImportCommaFile(ImportSession& session, const OrderFile& file, bool autoPri
                 .arg(ExportCodesLength(patient.codes))
                 .arg(kExportCodesLength));
     }
-    try {
-        settings.writeDefaults();
-    } catch (const KestrovaError& e) {
-        log(e.text());
-    }
+    settings.writeDefaults(log);
     if (!acceptable || patient.codes.isEmpty())
         return false;
 

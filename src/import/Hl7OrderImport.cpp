@@ -10,7 +10,6 @@
 #include "import/OrderFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/CommaText.h"
-#include "platform/core/Error.h"
 
 namespace {
 // The import record: entries 0 to 22 hold the patient's values, 23 to 50
@@ -130,11 +129,7 @@ bool ImportHl7File(ImportSession& session, const OrderFile& file, bool autoPrint
     if (foundCodes.isEmpty())
         log(QStringLiteral(
             "ERROR NO Procedures attached to record. Patient Will not ne imported."));
-    try {
-        settings.writeDefaults();
-    } catch (const KestrovaError& e) {
-        log(e.text());
-    }
+    settings.writeDefaults(log);
     if (!acceptable || foundCodes.isEmpty())
         return false;
 

@@ -1,6 +1,7 @@
 #include "import/ImportSettings.h"
 
 #include "import/validation/ValidationLibrary.h"
+#include "platform/core/Error.h"
 
 ImportSettings::ImportSettings(const QString& exeDir) : ini_(exeDir + QStringLiteral("IMPORT.INI"))
 {}
@@ -23,10 +24,14 @@ QString ImportSettings::apply(ValidationLibrary& library, const QString& section
     return library.ApplyRuleText(rule.keyText(), QChar::fromLatin1(rule.kind), text, value);
 }
 
-void ImportSettings::writeDefaults()
+void ImportSettings::writeDefaults(const std::function<void(const QString&)>& log)
 {
     if (!changed_)
         return;
-    ini_.save();
-    changed_ = false;
+    try {
+        ini_.save();
+        changed_ = false;
+    } catch (const KestrovaError& e) {
+        log(e.text());
+    }
 }

@@ -4,6 +4,7 @@
 #include "import/ImportRules.h"
 
 #include <QString>
+#include <functional>
 
 class ValidationLibrary;
 
@@ -30,8 +31,9 @@ public:
                   const QString& value);
 
     // Writes the defaults read so far under their keys; nothing when every
-    // key was there. Throws KestrovaError when the file cannot be written.
-    void writeDefaults();
+    // key was there. A file that cannot be written is reported through log:
+    // the defaults apply all the same.
+    void writeDefaults(const std::function<void(const QString&)>& log);
 
 private:
     IniFile ini_;
