@@ -14,8 +14,8 @@ QString ImportPathPassword(const QString& accountNo, const QDate& today)
 std::optional<QString> ChangeImportPath(TDM& dm)
 {
     UserPrompts& prompts = dm.prompts();
-    const std::optional<QString> typed = prompts.InputBox(QStringLiteral("Change Import Path"),
-                                                          QStringLiteral("Password"), QString());
+    const std::optional<QString> typed =
+        prompts.InputPassword(QStringLiteral("Change Import Path"), QStringLiteral("Password"));
     if (!typed || *typed != ImportPathPassword(dm.account.AccountNo, dm.clock().today()))
         return std::nullopt;
     const std::optional<QString> chosen = prompts.ChooseFolder(
