@@ -134,20 +134,23 @@ def main():
     slowest = 0.0
     while kills < args.kills and os.listdir(inbox):
         remaining = len(os.listdir(inbox))
-        # a few files are always left, so that every run is killed
+        # a few files are always left, so that every run is killed; one run
+        # in ten is killed during its start (upgrade check, library, lists)
         target = rng.randint(0, max(0, min(remaining - 3,
                                            2 * remaining // max(1, args.kills - kills))))
+        if rng.random() < 0.1:
+            target = -1
         log_name = os.path.join(work, "run%04d.log" % runs)
         with open(log_name, "wb") as log:
             proc = subprocess.Popen([cli, "import", inbox], env=env, stdout=log,
                                     stderr=subprocess.STDOUT)
         deadline = time.time() + 120
-        while proc.poll() is None and time.time() < deadline:
+        while target >= 0 and proc.poll() is None and time.time() < deadline:
             with open(log_name, "rb") as log:
                 if log.read().count(b"Reading File :") >= target:
                     break
             time.sleep(0.001)
-        time.sleep(rng.uniform(0, 0.15 if target == 0 else 0.01))
+        time.sleep(rng.uniform(0, 0.1 if target <= 0 else 0.01))
         if proc.poll() is None:
             proc.kill()  # SIGKILL
             kills += 1
@@ -158,6 +161,8 @@ def main():
     # the last runs are left to finish
     for _ in range(3):
         done = subprocess.run([cli, "import", inbox], env=env, capture_output=True, timeout=280)
+        with open(os.path.join(work, "run%04d.log" % runs), "wb") as log:
+            log.write(done.stdout)
         runs += 1
         if done.returncode != 0:
             sys.exit("the last run failed:\n" + done.stdout.decode() + done.stderr.decode())
@@ -232,10 +237,21 @@ def main():
             [[str(imported)]]:
         failures.append("the restored database lacks patients")
 
-    print("import crash test: seed %d, %d files (%d imported, %d rejected), %d kills, %d runs, "
-          "%.1f s (slowest killed run %.2f s)" % (seed, args.files, imported,
-                                                   args.files - imported, kills, runs, took,
-                                                   slowest))
+    # what the kills interrupted: a run's start, or a file after its commit
+    # (finished by a later run without a second import)
+    logs = []
+    for n in range(runs):
+        with open(os.path.join(work, "run%04d.log" % n), "rb") as log:
+            logs.append(log.read())
+    in_start = sum(1 for text in logs if b"Files to Import : " not in text)
+    finished = sum(text.count(b"Already imported as LabID") +
+                   text.count(b"Already read without a patient") for text in logs)
+
+    print("import crash test: seed %d, %d files (%d imported, %d rejected), %d kills (%d during "
+          "the start), %d runs, %.1f s (slowest killed run %.2f s); %d files stopped after "
+          "their commit were finished by a later run" % (seed, args.files, imported,
+                                                        args.files - imported, kills, in_start,
+                                                        runs, took, slowest, finished))
     print("  gfix -v -full: %s; after backup and restore: %s"
           % (", then ".join("%d errors %d warnings" % (v["errors"], v["warnings"])
                             for v in validations),
