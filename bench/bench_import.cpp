@@ -179,6 +179,7 @@ void BM_DiskWriteAndFsync(benchmark::State& state)
 class Summary : public benchmark::ConsoleReporter
 {
 public:
+    Summary() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
