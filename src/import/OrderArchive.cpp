@@ -74,7 +74,7 @@ QString OrderArchive::takeFreeName(const QString& name)
     return candidate;
 }
 
-void OrderArchive::writeTemporary(const QByteArray& bytes) const
+void OrderArchive::writeTemporary(const QString& name, const QByteArray& bytes) const
 {
     const QByteArray path = QFile::encodeName(temporary_);
     const int fd =
@@ -88,13 +88,13 @@ void OrderArchive::writeTemporary(const QByteArray& bytes) const
         error = errno;
     if (error != 0) {
         ::unlink(path.constData());
-        throw KestrovaError(failure(temporary_, error));
+        throw KestrovaError(failure(folder_ + name, error));
     }
 }
 
 QString OrderArchive::store(const QString& name, const QByteArray& bytes)
 {
-    writeTemporary(bytes);
+    writeTemporary(name, bytes);
     const QByteArray from = QFile::encodeName(temporary_);
     QString target = name;
     while (true) {

@@ -36,7 +36,8 @@ public:
 
 private:
     bool taken(const QString& name) const;
-    void writeTemporary(const QByteArray& bytes) const;
+    // The bytes under the temporary name, flushed; errors name the copy.
+    void writeTemporary(const QString& name, const QByteArray& bytes) const;
 
     QString folder_;
     QString temporary_;
