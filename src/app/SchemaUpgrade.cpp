@@ -24,18 +24,36 @@ SchemaUpgrade::SchemaUpgrade(const QString& databasePath, const QString& user,
     initSchemaResources();
 }
 
+namespace {
+// The column whose presence marks each step as done, and its table.
+struct Probe
+{
+    const char* table;
+    const char* column;
+};
+constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
+    {"PATFILE", "INSID"},
+    {"PATFILE", "RLABID"},
+    {"PATFILE", "HL7ZE"},
+    {"IMPORTED_FILES", "FILE_KEY"},
+};
+
+const Probe& probeOf(int step)
+{
+    if (step < 1 || step > SchemaUpgrade::StepCount)
+        throw KestrovaError(QStringLiteral("There is no upgrade step %1.").arg(step));
+    return kProbes[step - 1];
+}
+} // namespace
+
 QString SchemaUpgrade::probeColumn(int step)
 {
-    switch (step) {
-    case 1:
-        return QStringLiteral("INSID");
-    case 2:
-        return QStringLiteral("RLABID");
-    case 3:
-        return QStringLiteral("HL7ZE");
-    default:
-        throw KestrovaError(QStringLiteral("There is no upgrade step %1.").arg(step));
-    }
+    return QString::fromLatin1(probeOf(step).column);
+}
+
+QString SchemaUpgrade::probeTable(int step)
+{
+    return QString::fromLatin1(probeOf(step).table);
 }
 
 QString SchemaUpgrade::scriptText(int step)
@@ -52,6 +70,7 @@ QString SchemaUpgrade::scriptText(int step)
 void SchemaUpgrade::UpgradeStep(int step)
 {
     const QString column = probeColumn(step);
+    const QString table = probeTable(step);
     const QString script = scriptText(step);
     Database db;
     db.setDatabaseName(path_);
@@ -59,9 +78,9 @@ void SchemaUpgrade::UpgradeStep(int step)
     db.open();
     const ResultRows probe = db.select(QStringLiteral("select rdb$field_name as UpdateField\n"
                                                       "from rdb$relation_fields\n"
-                                                      "where rdb$relation_name='PATFILE' and "
+                                                      "where rdb$relation_name=:UpTable and "
                                                       "rdb$field_name=:UpField"),
-                                       {column});
+                                       {table, column});
     const QString found =
         probe.isEmpty() ? QString() : probe.value(0, QStringLiteral("UPDATEFIELD")).toString();
     if (found.trimmed() != column) {
@@ -98,7 +117,7 @@ void buildSchema(const QString& spec, const QString& user, const QString& passwo
     db.setCredentials(user, password);
     db.open();
     ScriptRunner runner(db);
-    for (int step = 0; step <= 3; ++step)
+    for (int step = 0; step <= SchemaUpgrade::StepCount; ++step)
         runner.run(SchemaUpgrade::scriptText(step));
 }
 

@@ -3,15 +3,18 @@
 #include <QString>
 
 // Brings the program's database up to date. Each numbered step adds what
-// an older file lacks; a probe for one column of PATFILE tells whether the
-// step is needed. The upgrade always works on its own connection to the
-// file it is given.
+// an older file lacks; a probe for one column (of PATFILE for steps 1-3, of
+// the import's file record for step 4) tells whether the step is needed.
+// The upgrade always works on its own connection to the file it is given.
 class SchemaUpgrade
 {
 public:
+    // The steps are numbered 1 to StepCount and run in that order.
+    static constexpr int StepCount = 4;
+
     SchemaUpgrade(const QString& databasePath, const QString& user, const QString& password);
 
-    // Runs step 1, 2 or 3 when its probe column is missing, as one
+    // Runs step 1 to StepCount when its probe column is missing, as one
     // transaction. A statement the server rejects ends the step with a
     // KestrovaError and undoes the statements of the step already run, so
     // the next run finds the probe column still missing and runs it again.
@@ -20,9 +23,10 @@ public:
     // True once a step found its column missing and began its script.
     bool upgraded() const { return upgraded_; }
 
-    // The probe column of a step.
+    // The probe column of a step and the table it belongs to.
     static QString probeColumn(int step);
-    // The SQL text of a step (1-3) or of the base schema (0).
+    static QString probeTable(int step);
+    // The SQL text of a step (1 to StepCount) or of the base schema (0).
     static QString scriptText(int step);
 
     // Makes a new database at the current schema: the base schema and every

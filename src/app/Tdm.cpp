@@ -59,7 +59,7 @@ void TDM::DataModuleCreate()
     {
         SchemaUpgrade upgrade(ChooseDatabase(ExeDir), deployment_.databaseUser,
                               deployment_.databasePassword);
-        for (int step = 1; step <= 3; ++step)
+        for (int step = 1; step <= SchemaUpgrade::StepCount; ++step)
             upgrade.UpgradeStep(step);
         SchemaUpgraded = upgrade.upgraded();
     }

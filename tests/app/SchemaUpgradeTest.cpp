@@ -49,7 +49,7 @@ QList<int> runSteps(const QString& path, Database* watch = nullptr,
                     QList<QStringList>* exportOutputs = nullptr)
 {
     QList<int> ran;
-    for (int step = 1; step <= 3; ++step) {
+    for (int step = 1; step <= SchemaUpgrade::StepCount; ++step) {
         SchemaUpgrade upgrade(path, kUser, kPass);
         upgrade.UpgradeStep(step);
         if (upgrade.upgraded())
@@ -75,8 +75,8 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     Database db;
     openTestDatabase(db, path);
     QList<QStringList> outputs;
-    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3}));
-    ASSERT_EQ(outputs.size(), 3);
+    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3, 4}));
+    ASSERT_EQ(outputs.size(), 4);
     EXPECT_FALSE(outputs[1].contains(QStringLiteral("HL7ZE")));
     EXPECT_TRUE(outputs[1].contains(QStringLiteral("RLABID")));
     EXPECT_EQ(outputs[2].last(), QStringLiteral("HL7ZE"));
@@ -84,6 +84,7 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     EXPECT_TRUE(hasColumn(db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
     EXPECT_TRUE(hasColumn(db, QStringLiteral("V_PROCEDURES"), QStringLiteral("PARAM1")));
     EXPECT_EQ(outputsOf(db, QStringLiteral("GET_BARCODES")).last(), QStringLiteral("STEMP"));
+    EXPECT_TRUE(hasColumn(db, QStringLiteral("IMPORTED_FILES"), QStringLiteral("LABID")));
     EXPECT_EQ(runSteps(path), QList<int>{}); // a second start finds nothing to do
 }
 
@@ -97,7 +98,7 @@ TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
         db.execute(QStringLiteral(
             "ALTER TABLE PATFILE ADD RLABID VARCHAR(15), ADD HL7ZE BLOB SUB_TYPE 1"));
     }
-    EXPECT_EQ(runSteps(path), QList<int>{1});
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 4}));
 }
 
 TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
@@ -109,7 +110,7 @@ TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
         db->execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
         db->execute(QStringLiteral("ALTER TABLE PROCEDURES ADD PARAM2 VARCHAR(10)"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4}));
     const auto db = openDatabase(path);
     for (const char* column : {"INSID", "CLIENT_CLIA", "RLABID", "HL7ZE"})
         EXPECT_TRUE(hasColumn(*db, QStringLiteral("PATFILE"), QString::fromLatin1(column)))
@@ -135,15 +136,47 @@ TEST(SchemaUpgrade, StepStoppedHalfWayIsCompletedByTheNextRun)
         const auto db = openDatabase(path);
         EXPECT_FALSE(hasColumn(*db, QStringLiteral("PATFILE"), QStringLiteral("RLABID")));
         EXPECT_FALSE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
-        allowAlteringProcedure(*db);
+        allowRefusedChanges(*db);
     }
 
-    EXPECT_EQ(runSteps(path), (QList<int>{2, 3}));
+    EXPECT_EQ(runSteps(path), (QList<int>{2, 3, 4}));
     const auto db = openDatabase(path);
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("RLABID")));
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
     EXPECT_EQ(outputsOf(*db, QStringLiteral("GET_BARCODES")).last(), QStringLiteral("STEMP"));
     EXPECT_TRUE(outputsOf(*db, QStringLiteral("PAT_EXPORT")).contains(QStringLiteral("RLABID")));
+    EXPECT_EQ(runSteps(path), QList<int>{});
+}
+
+// The import's file record: a refused CREATE TABLE stops the step and
+// leaves no table behind; the next run makes it. A table made by hand with
+// the probe column counts as done.
+TEST(SchemaUpgrade, ImportFileRecordStepIsRunAgainAfterAFailure)
+{
+    TestFolder folder;
+    const QString path = folder.installDatabase();
+    {
+        const auto db = openDatabase(path);
+        db->execute(QStringLiteral("DROP TABLE IMPORTED_FILES"));
+        refuseChanging(*db, QStringLiteral("CREATE TABLE"), QStringLiteral("IMPORTED_FILES"));
+    }
+    SchemaUpgrade stopped(path, kUser, kPass);
+    EXPECT_THROW(stopped.UpgradeStep(4), KestrovaError);
+    {
+        const auto db = openDatabase(path);
+        EXPECT_FALSE(hasColumn(*db, QStringLiteral("IMPORTED_FILES"), QStringLiteral("FILE_KEY")));
+        allowRefusedChanges(*db);
+    }
+    EXPECT_EQ(runSteps(path), QList<int>{4});
+    {
+        const auto db = openDatabase(path);
+        for (const char* column : {"FILE_KEY", "FILE_NAME", "ARCHIVE_NAME", "LABID", "DECIDED_AT"})
+            EXPECT_TRUE(
+                hasColumn(*db, QStringLiteral("IMPORTED_FILES"), QString::fromLatin1(column)))
+                << column;
+        db->execute(QStringLiteral("DROP TABLE IMPORTED_FILES"));
+        db->execute(QStringLiteral("CREATE TABLE IMPORTED_FILES (FILE_KEY CHAR(64))"));
+    }
     EXPECT_EQ(runSteps(path), QList<int>{});
 }
 

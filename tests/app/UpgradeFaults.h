@@ -3,19 +3,24 @@
 #include "platform/db/Database.h"
 
 // A fault inside an upgrade step, made by the database itself: a DDL
-// trigger refuses every change of one stored procedure until it is dropped
-// with allowAlteringProcedure().
-inline void refuseAlteringProcedure(Database& db, const QString& procedure)
+// trigger refuses one kind of change (ALTER PROCEDURE, CREATE TABLE) of one
+// object until it is dropped with allowRefusedChanges().
+inline void refuseChanging(Database& db, const QString& ddlEvent, const QString& object)
 {
-    db.execute(QStringLiteral("CREATE EXCEPTION E_REFUSED 'changing this procedure is refused'"));
-    db.execute(QStringLiteral("CREATE TRIGGER T_REFUSE_ALTER BEFORE ALTER PROCEDURE AS BEGIN "
-                              "IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'OBJECT_NAME') = '%1') THEN "
+    db.execute(QStringLiteral("CREATE EXCEPTION E_REFUSED 'this change is refused'"));
+    db.execute(QStringLiteral("CREATE TRIGGER T_REFUSE_CHANGE BEFORE %1 AS BEGIN "
+                              "IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'OBJECT_NAME') = '%2') THEN "
                               "EXCEPTION E_REFUSED; END")
-                   .arg(procedure));
+                   .arg(ddlEvent, object));
 }
 
-inline void allowAlteringProcedure(Database& db)
+inline void allowRefusedChanges(Database& db)
 {
-    db.execute(QStringLiteral("DROP TRIGGER T_REFUSE_ALTER"));
+    db.execute(QStringLiteral("DROP TRIGGER T_REFUSE_CHANGE"));
     db.execute(QStringLiteral("DROP EXCEPTION E_REFUSED"));
+}
+
+inline void refuseAlteringProcedure(Database& db, const QString& procedure)
+{
+    refuseChanging(db, QStringLiteral("ALTER PROCEDURE"), procedure);
 }

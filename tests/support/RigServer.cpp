@@ -48,10 +48,8 @@ QString createDatabase(const QString& name, bool olderSchema)
     db.setDatabaseName(spec);
     db.setCredentials(user(), password());
     db.open();
-    QStringList scripts{QStringLiteral("schema_base.sql")};
-    if (!olderSchema)
-        scripts << QStringLiteral("upgrade_1.sql") << QStringLiteral("upgrade_2.sql")
-                << QStringLiteral("upgrade_3.sql");
+    const QStringList scripts =
+        olderSchema ? QStringList{QStringLiteral("schema_base.sql")} : currentSchemaScripts();
     for (const QString& script : scripts)
         ScriptRunner(db).runFile(sourcePath(QStringLiteral("db/") + script));
     return spec;

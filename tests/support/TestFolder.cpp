@@ -133,11 +133,17 @@ QByteArray TestFolder::read(const QString& name) const
     return f.readAll();
 }
 
+QStringList currentSchemaScripts()
+{
+    return {QStringLiteral("schema_base.sql"), QStringLiteral("upgrade_1.sql"),
+            QStringLiteral("upgrade_2.sql"), QStringLiteral("upgrade_3.sql"),
+            QStringLiteral("upgrade_4.sql")};
+}
+
 QString TestFolder::installDatabase(const QString& name) const
 {
-    const QStringList scripts{QStringLiteral("schema_base.sql"), QStringLiteral("upgrade_1.sql"),
-                              QStringLiteral("upgrade_2.sql"), QStringLiteral("upgrade_3.sql")};
-    return copyTemplate(templateDatabase(scripts, QStringLiteral("current.fdb")), file(name));
+    return copyTemplate(templateDatabase(currentSchemaScripts(), QStringLiteral("current.fdb")),
+                        file(name));
 }
 
 QString TestFolder::installPreUpgradeDatabase(const QString& name) const

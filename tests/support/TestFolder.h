@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A fresh program folder for one test: KESTROVA_HOME points at it while the
@@ -19,8 +20,8 @@ public:
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
 
-    // Copies the template database made from the db/ scripts (base schema and the three upgrade
-    // steps) into the folder as WEBDAV_NEW.FDB (or another name) and returns its path.
+    // Copies the template database made from the db/ scripts (base schema and every upgrade
+    // step) into the folder as WEBDAV_NEW.FDB (or another name) and returns its path.
     QString installDatabase(const QString& name = QStringLiteral("WEBDAV_NEW.FDB")) const;
     // The same from the schema before the first upgrade step.
     QString installPreUpgradeDatabase(const QString& name = QStringLiteral("WEBDAV_NEW.FDB")) const;
@@ -39,6 +40,9 @@ class Database;
 QString testDatabaseUser();
 QString testDatabasePassword();
 void openTestDatabase(Database& db, const QString& path);
+
+// The db/ scripts that make a database at the current schema, in order.
+QStringList currentSchemaScripts();
 
 // Source and data locations of the tree.
 QString sourcePath(const QString& relative);

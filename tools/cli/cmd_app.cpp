@@ -61,7 +61,7 @@ int runUpgrade(const QCommandLineParser&, const QStringList&)
         throw KestrovaError(QStringLiteral("%1 does not exist (run init first)").arg(spec));
     const DeploymentSettings d = deployment();
     int ran = 0;
-    for (int step = 1; step <= 3; ++step) {
+    for (int step = 1; step <= SchemaUpgrade::StepCount; ++step) {
         SchemaUpgrade upgrade(spec, d.databaseUser, d.databasePassword);
         upgrade.UpgradeStep(step);
         if (upgrade.upgraded()) {

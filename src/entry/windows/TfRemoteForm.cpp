@@ -70,7 +70,7 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
     pages_->setGeometry(170, 66, 790, 560);
     demographics_ = new DemographicsPage(dm_, pages_);
     procedures_ = new ProceduresPage(dm_, pages_);
-    imports_ = new ImportPage(pages_);
+    imports_ = new ImportPage(dm_, pages_);
     pages_->addWidget(demographics_);
     pages_->addWidget(procedures_);
     pages_->addWidget(imports_);

@@ -1,74 +1,16 @@
 #include "import/hl7/FileAccess.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/FileIo.h"
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QString reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-} // namespace
 
 bool readWholeFile(const QString& name, QByteArray& bytes)
 {
-    bytes.clear();
-    const QByteArray path = QFile::encodeName(name);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return false;
-        throw KestrovaError(QStringLiteral("Cannot read the file %1: %2").arg(name, reason(errno)));
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    bytes.resize(qsizetype(info.st_size));
-    qsizetype used = 0;
-    while (true) {
-        if (used == bytes.size())
-            bytes.resize(used + 4096); // the file grew, or its size was not known
-        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw KestrovaError(
-                QStringLiteral("Cannot read the file %1: %2").arg(name, reason(error)));
-        }
-        used += n;
-        if (n == 0 || used == qsizetype(info.st_size))
-            break;
-    }
-    bytes.resize(used);
-    ::close(fd);
-    return true;
+    return readRegularFile(name, bytes);
 }
 
 void replaceFile(const QString& name, const QByteArray& bytes)
@@ -89,7 +31,7 @@ void replaceFile(const QString& name, const QByteArray& bytes)
     if (error != 0) {
         ::unlink(path.constData());
         throw KestrovaError(
-            QStringLiteral("Cannot write the parse file %1: %2").arg(name, reason(error)));
+            QStringLiteral("Cannot write the parse file %1: %2").arg(name, systemErrorText(error)));
     }
 }
 

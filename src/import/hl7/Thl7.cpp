@@ -85,11 +85,6 @@ THL7::THL7(const QString& programFolder)
 
 void THL7::Load(const QString& source, bool fromFile)
 {
-    loaded_ = false;
-    lines_.clear();
-    pendingLines_.clear();
-    linesPending_ = false;
-
     DecodedText decoded;
     if (fromFile) {
         QByteArray bytes;
@@ -98,6 +93,15 @@ void THL7::Load(const QString& source, bool fromFile)
     } else {
         decoded.text = source;
     }
+    Load(decoded);
+}
+
+void THL7::Load(const DecodedText& decoded)
+{
+    loaded_ = false;
+    lines_.clear();
+    pendingLines_.clear();
+    linesPending_ = false;
 
     // Until the message is parsed the lines hold the text as read.
     pendingLines_ = decoded.text;

@@ -43,6 +43,9 @@ public:
     // Throws KestrovaError when an existing file cannot be read or the
     // parse file cannot be written; lookups then give empty.
     void Load(const QString& source, bool fromFile);
+    // The same for a text already read from a file (the parse file is
+    // written in the file's encoding).
+    void Load(const DecodedText& text);
 
     // True when the last Load found an HL7 message.
     bool Loaded() const { return loaded_; }

@@ -146,7 +146,12 @@ QString ValidationLibrary::evaluate(const QString& expression, const QString& co
 QString ValidationLibrary::ApplyRule(const QString& section, const QString& key,
                                      const QString& defaultRule, QChar kind, const QString& value)
 {
-    const QString rule = ReadImportSetting(section, key, defaultRule);
+    return ApplyRuleText(key, kind, ReadImportSetting(section, key, defaultRule), value);
+}
+
+QString ValidationLibrary::ApplyRuleText(const QString& key, QChar kind, const QString& rule,
+                                         const QString& value)
+{
     // The expression valid("k","value","rule") holds three string literals
     // (the value with its quotes doubled, the rule with its quotes turned
     // into single quotes), so evaluating it is calling valid with those

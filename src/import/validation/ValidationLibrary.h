@@ -65,6 +65,9 @@ public:
     // library's own trapping.
     QString ApplyRule(const QString& section, const QString& key, const QString& defaultRule,
                       QChar kind, const QString& value);
+    // The same with the rule already read (key names it in an error).
+    QString ApplyRuleText(const QString& key, QChar kind, const QString& rule,
+                          const QString& value);
 
     // Evaluates a template such as CheckName("%s") with a value.
     QString EvaluateTemplate(const QString& expressionTemplate, const QString& value);

@@ -31,6 +31,11 @@ public:
     // An input box; empty optional when cancelled.
     virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                             const QString& initial) = 0;
+    // The same for a password, which the box does not show as it is typed.
+    virtual std::optional<QString> InputPassword(const QString& caption, const QString& prompt)
+    {
+        return InputBox(caption, prompt, QString());
+    }
 
     // A folder choice; empty optional when cancelled.
     virtual std::optional<QString> ChooseFolder(const QString& caption, const QString& start) = 0;

@@ -46,15 +46,27 @@ void WidgetPrompts::ShowInformation(const QString& caption, const QString& text)
     QMessageBox::information(parent_, caption, text);
 }
 
-std::optional<QString> WidgetPrompts::InputBox(const QString& caption, const QString& prompt,
-                                               const QString& initial)
+namespace {
+std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                               QLineEdit::EchoMode echo, const QString& initial)
 {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initial, &ok);
+    const QString text = QInputDialog::getText(parent, caption, prompt, echo, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
+}
+} // namespace
+
+std::optional<QString> WidgetPrompts::InputBox(const QString& caption, const QString& prompt,
+                                               const QString& initial)
+{
+    return askText(parent_, caption, prompt, QLineEdit::Normal, initial);
+}
+
+std::optional<QString> WidgetPrompts::InputPassword(const QString& caption, const QString& prompt)
+{
+    return askText(parent_, caption, prompt, QLineEdit::Password, QString());
 }
 
 std::optional<QString> WidgetPrompts::ChooseFolder(const QString& caption, const QString& start)

@@ -19,6 +19,7 @@ public:
     void ShowInformation(const QString& caption, const QString& text) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                     const QString& initial) override;
+    std::optional<QString> InputPassword(const QString& caption, const QString& prompt) override;
     std::optional<QString> ChooseFolder(const QString& caption, const QString& start) override;
     std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggested,
                                           const QString& filter) override;

@@ -100,7 +100,8 @@ TEST_F(Cli, InitAndUpgradeReportWhatTheyDid)
            QStringLiteral("no step ran: the database is up to date\n"));
 
     folder.installPreUpgradeDatabase();
-    expect({QStringLiteral("upgrade")}, QStringLiteral("step 1 ran\nstep 2 ran\nstep 3 ran\n"));
+    expect({QStringLiteral("upgrade")},
+           QStringLiteral("step 1 ran\nstep 2 ran\nstep 3 ran\nstep 4 ran\n"));
 
     QFile::remove(db);
     expect({QStringLiteral("upgrade")}, QString(),

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Database;
+
+// The import's record of the order files it has decided on (the table
+// IMPORTED_FILES). A file's row is written in the same transaction as its
+// patient (or on its own when the file gives no patient), before the file
+// is archived and removed; so a file that is still in the import folder
+// after a stop, and has a row, was already handled, and the next run only
+// archives and removes it. Rows go once their files have left the folder.
+class ImportJournal
+{
+public:
+    struct Entry
+    {
+        QString key;              // OrderFile::key
+        QString fileName;         // the full name in the import folder
+        QString archiveName;      // the name of its copy in the archive
+        std::optional<int> labId; // the patient it became; none when it gave none
+    };
+
+    explicit ImportJournal(Database& db) : db_(db) {}
+
+    std::optional<Entry> find(const QString& key) const;
+    // Adds the row (in the transaction open on the connection, if any).
+    void record(const Entry& entry, const QDateTime& when);
+    // The archive names the rows of a folder promise.
+    QStringList archiveNames(const QString& folder) const;
+    // Removes the rows of a folder whose files are no longer there.
+    void forgetGoneFiles(const QString& folder);
+
+private:
+    Database& db_;
+};

@@ -1,0 +1,138 @@
+#include "import/ImportedPatient.h"
+
+#include "app/Tdm.h"
+#include "entry/PatientIds.h"
+#include "import/ImportSession.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Error.h"
+#include "platform/db/Transaction.h"
+#include "printing/ContextLabels.h"
+
+#include <optional>
+
+namespace {
+void clip(QString& value, qsizetype limit, const char* column,
+          const std::function<void(const QString&)>& log)
+{
+    if (value.size() <= limit)
+        return;
+    log(QStringLiteral("Value too long for %1, cut to a length of %2: %3")
+            .arg(QString::fromLatin1(column))
+            .arg(limit)
+            .arg(value));
+    value.truncate(limit);
+}
+
+QVariant birthDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+QVariant accountNumber(const QString& accountNo)
+{
+    bool ok = false;
+    const int n = accountNo.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
+}
+
+const QString kInsertHl7 = QStringLiteral(
+    "INSERT INTO PATFILE (RLABID,LABID,PNAME,PLAST,BDATE,SEX,AGE,AGEU,MEDINSURANCE,ACCOUNT,WDATE,"
+    "PHYSICIAN,EXLABID,LOCATION,ROOM,SS,NOTES,PARAMS,PAT_IDX,INSID,PAYERID,MEMBERID,XLIST,HL7ZE) "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULL)");
+const QString kInsertComma = QStringLiteral(
+    "INSERT INTO PATFILE (RLABID,LABID,PNAME,PLAST,BDATE,SEX,AGE,AGEU,MEDINSURANCE,ACCOUNT,WDATE,"
+    "PHYSICIAN,EXLABID,LOCATION,ROOM,SS,NOTES,PARAMS,PAT_IDX) "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+} // namespace
+
+void ClipToColumns(ImportedPatient& p, const std::function<void(const QString&)>& log)
+{
+    if (!p.bdate.isEmpty() && !QDate::fromString(p.bdate, QStringLiteral("MM/dd/yyyy")).isValid()) {
+        log(QStringLiteral("BDATE is not a date, left empty: %1").arg(p.bdate));
+        p.bdate.clear();
+    }
+    clip(p.pname, 15, "PNAME", log);
+    clip(p.plast, 25, "PLAST", log);
+    // the order export sends "last, first" in 40 characters
+    clip(p.pname, qMax<qsizetype>(0, 40 - 2 - p.plast.size()), "PNAME", log);
+    clip(p.sex, 1, "SEX", log);
+    clip(p.ageu, 2, "AGEU", log);
+    clip(p.mc, 2, "MEDINSURANCE", log);
+    clip(p.physician, 20, "PHYSICIAN", log);
+    clip(p.exlabid, 30, "EXLABID", log);
+    clip(p.location, 20, "LOCATION", log);
+    clip(p.room, 10, "ROOM", log);
+    clip(p.ss, 11, "SS", log);
+    clip(p.insid, 25, "INSID", log);
+    clip(p.payerid, 25, "PAYERID", log);
+    clip(p.memberid, 25, "MEMBERID", log);
+}
+
+qsizetype ExportCodesLength(const QStringList& codes)
+{
+    qsizetype length = 0;
+    for (const QString& code : codes)
+        length += code.size() + 1;
+    return length;
+}
+
+int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
+{
+    TDM& dm = session.dm;
+    Database& db = dm.ibdb;
+    std::optional<Transaction> own;
+    if (!session.work)
+        own.emplace(db);
+    const LabIdRecord ids = NextLabId(dm);
+    QVariantList values{ids.RLABID,
+                        ids.LABID,
+                        p.pname,
+                        p.plast,
+                        birthDate(p.bdate),
+                        p.sex,
+                        p.age,
+                        p.ageu,
+                        p.mc,
+                        accountNumber(dm.account.AccountNo),
+                        dm.clock().today(),
+                        p.physician,
+                        p.exlabid,
+                        p.location,
+                        p.room,
+                        p.ss,
+                        p.notes,
+                        p.params,
+                        ids.PAT_IDX};
+    if (p.hl7)
+        values << p.insid << p.payerid << p.memberid << p.xlist;
+    db.execute(p.hl7 ? kInsertHl7 : kInsertComma, values);
+    for (const QString& code : p.codes)
+        db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {ids.PAT_IDX, code});
+    if (!p.message.trimmed().isEmpty()) {
+        db.execute(QStringLiteral("delete from messages where IDX=?"), {ids.LABID});
+        db.execute(QStringLiteral("INSERT INTO MESSAGES(IDX,MESS) VALUES (?,?)"),
+                   {ids.LABID, p.message});
+    }
+    if (session.fileRecord) {
+        session.fileRecord->labId = ids.LABID;
+        ImportJournal(db).record(*session.fileRecord, dm.clock().now());
+    }
+    (session.work ? *session.work : *own).commit();
+    return ids.LABID;
+}
+
+void ImportPatient(ImportSession& session, ImportedPatient& patient, const QString& name,
+                   bool autoPrint)
+{
+    ClipToColumns(patient, [&session](const QString& line) { session.log(line); });
+    const int labId = StoreImportedPatient(session, patient);
+    session.log(QStringLiteral("Patient imported : ") + name);
+    if (!autoPrint)
+        return;
+    try {
+        PrintPatientLabels(LabelSourcesOf(session.dm), ReadLabelPatient(session.dm.ibdb, labId));
+    } catch (const KestrovaError& e) {
+        session.log(QStringLiteral("Labels not printed: %1").arg(e.text()));
+    }
+}

@@ -1,0 +1,84 @@
+// kestrova-cli import: one folder run from the command line, its log on
+// standard output as it is written.
+#include "ImportFixture.h"
+
+#include <QProcess>
+
+namespace {
+
+class ImportCommand : public ImportFixture
+{
+protected:
+    struct Result
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Result cli(const QStringList& arguments)
+    {
+        dm.reset(); // the tool opens the program folder's database itself
+        closeDatabase();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTROVA_HOME"), folder.path());
+        const QString runtime = folder.file(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova-cli"),
+                QStringList{QStringLiteral("import")} + arguments);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QByteArray order(const QString& last)
+    {
+        return QStringLiteral("ANN,%1,06/20/1980,44,Y,F,SMITH,N,ER,12,O,A12,555,,,,,,,,,,NONE,CBC")
+            .arg(last)
+            .toUtf8();
+    }
+};
+
+} // namespace
+
+TEST_F(ImportCommand, RunsTheConfiguredOrTheGivenFolder)
+{
+    drop(QStringLiteral("a.csv"), order(QStringLiteral("CONFIGURED")));
+    Result r = cli({});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(
+        QStringLiteral("Files to Import : .,..,a.csv\n \n \n \n \nReading File :") + inbox() +
+        QStringLiteral("a.csv\nPatient imported : ANN CONFIGURED\n")))
+        << r.out.toStdString();
+    EXPECT_EQ(r.err, QString());
+
+    const QString other = folder.file(QStringLiteral("other/"));
+    QDir().mkpath(other);
+    QFile f(other + QStringLiteral("b.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(order(QStringLiteral("GIVEN")));
+    f.close();
+    changedAgo(f.fileName(), 60);
+    r = cli({folder.file(QStringLiteral("other"))});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Patient imported : ANN GIVEN\n")));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("b.csv")));
+
+    startContext();
+    EXPECT_EQ(patientsNamed(QStringLiteral("CONFIGURED")), 1);
+    EXPECT_EQ(patientsNamed(QStringLiteral("GIVEN")), 1);
+}
+
+TEST_F(ImportCommand, RefusedFolderEndsWithAnError)
+{
+    const Result r = cli({folder.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral(" Nothing is imported.\n"))) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
+    EXPECT_EQ(cli({QStringLiteral("a"), QStringLiteral("b")}).err,
+              QStringLiteral("kestrova-cli import: usage: import [--auto-print] [FOLDER]\n"));
+}

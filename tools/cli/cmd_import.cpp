@@ -1,0 +1,59 @@
+// The order import from the command line: one folder run, the same as the
+// import page's "Import External Orders".
+#include "CliCommand.h"
+#include "CliDatabase.h"
+#include "app/Tdm.h"
+#include "import/FolderRun.h"
+#include "import/ImportFolderSetting.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ConsolePrompts.h"
+#include "platform/core/Error.h"
+#include "platform/core/ProgramFolder.h"
+
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+const QString kUsage = QStringLiteral("import [--auto-print] [FOLDER]");
+
+int runImport(const QCommandLineParser& parser, const QStringList&)
+{
+    const QStringList args = parser.positionalArguments();
+    if (args.size() > 1)
+        throw KestrovaError(QStringLiteral("usage: ") + kUsage);
+    if (!programDatabaseExists())
+        throw KestrovaError(
+            QStringLiteral("There is no database in %1 (run init first).").arg(programFolder()));
+    ConsolePrompts prompts;
+    SystemClock clock;
+    TDM dm(prompts, clock);
+    dm.DataModuleCreate();
+    const QString mask = args.isEmpty() ? ImportFolderMask(dm)
+                                        : withTrailingSeparator(QDir(args[0]).absolutePath()) +
+                                              QStringLiteral("*.*");
+    // each line of the import log as it is written
+    const bool ran =
+        ImportFolder(dm, mask, parser.isSet(QStringLiteral("auto-print")), [](const QString& line) {
+            cliOut(line);
+            std::fflush(stdout);
+        });
+    return ran ? 0 : 1;
+}
+
+CliRegistration import(
+    QStringLiteral("import"),
+    {kUsage,
+     QStringLiteral("import the order files of a folder (IMPORT.DIR when none is given), printing "
+                    "the import log"),
+     runImport,
+     [](QCommandLineParser& p) {
+         p.addPositionalArgument(QStringLiteral("FOLDER"),
+                                 QStringLiteral("the import folder instead of IMPORT.DIR"),
+                                 QStringLiteral("[FOLDER]"));
+         p.addOption({QStringLiteral("auto-print"),
+                      QStringLiteral("print the labels of each imported patient")});
+     },
+     false});
+
+} // namespace
