@@ -19,6 +19,10 @@ SyncOutcome SyncOutcome::failed(const RemoteResult& call)
         return failed(QStringLiteral("the call failed: %1").arg(call.error));
     case RemoteFailure::EmptyReply:
         return failed(QStringLiteral("the laboratory sent an empty reply"));
+    case RemoteFailure::Refused:
+        return failed(QStringLiteral("nothing was sent: %1").arg(call.error));
+    case RemoteFailure::NoLogin:
+        return failed(QStringLiteral("no web-service login is set: %1").arg(call.error));
     case RemoteFailure::NotGzip:
     case RemoteFailure::BadDocument:
         return failed(
