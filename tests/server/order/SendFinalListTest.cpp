@@ -184,7 +184,7 @@ TEST_F(SendFinalList, aListThatIsNotConfirmedStaysAndItsBarcodeSheetPrints)
          connectionFail,
          SendResult::NotSent},
         {"time-out",
-         {fault({{"path", "/ORDER"}, {"delay_ms", "3500"}})},
+         {fault({{"path", "/ORDER"}, {"delay_ms", "8000"}})},
          connectionFail,
          SendResult::NotSent},
         {"confirmation 100",
