@@ -1,0 +1,60 @@
+#!/bin/bash
+# Run by scripts/prove-deb.sh inside a clean Debian 12 chroot, as root:
+# installs /root/kestrova.deb with apt (without recommended packages), then
+# as the new user "clinic" checks kestrova-cli and starts the program on a
+# virtual display for a few seconds. Leaves /root/screen.png.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+fail() { echo "check: FAIL: $*"; exit 1; }
+
+apt-get update -qq
+start=$(date +%s)
+apt-get install -y -qq --no-install-recommends /root/kestrova.deb >/root/apt.log 2>&1 ||
+  { tail -30 /root/apt.log; fail "apt could not install the package"; }
+echo "check: installed $(dpkg-query -W -f='${Package} ${Version}' kestrova) with" \
+  "$(grep -c '^Setting up' /root/apt.log) packages in $(($(date +%s) - start)) s"
+# the proof's own tools: a virtual display, a window list, a screen picture
+apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils x11-apps netpbm \
+  >/root/apt-tools.log 2>&1 || { tail -30 /root/apt-tools.log; fail "the proof's tools"; }
+
+for path in /usr/bin/kestrova /usr/bin/kestrova-cli /usr/libexec/kestrova/kestrova \
+  /usr/share/applications/kestrova.desktop /usr/share/icons/hicolor/scalable/apps/kestrova.svg \
+  /usr/share/kestrova/DEPLOYMENT.INI; do
+  [[ -e "$path" ]] || fail "$path is missing"
+done
+
+useradd -m clinic
+as_clinic() { runuser -u clinic -- env HOME=/home/clinic "$@"; }
+help="$(as_clinic kestrova-cli --help)" || fail "kestrova-cli --help"
+echo "$help" | head -5 | sed 's/^/check: kestrova-cli --help: /'
+grep -q 'import' <<<"$help" || fail "kestrova-cli --help lists no import command"
+
+# The program on a virtual display: its launcher prepares the folder, the
+# program opens its database and shows its first window; after 10 s the
+# windows are listed, the screen is photographed and the program ended.
+cat >/tmp/on-display.sh <<'SCRIPT'
+kestrova >/tmp/kestrova.out 2>&1 &
+pid=$!
+sleep 10
+if ! kill -0 "$pid" 2>/dev/null; then
+  wait "$pid"; echo "the program ended by itself with status $?"; exit 1
+fi
+xwininfo -root -tree >/tmp/windows.txt
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/screen.png
+kill "$pid"; wait "$pid" 2>/dev/null
+exit 0
+SCRIPT
+chmod 755 /tmp/on-display.sh
+as_clinic xvfb-run -a -s "-screen 0 1024x768x24" /bin/bash /tmp/on-display.sh ||
+  { cat /tmp/kestrova.out; fail "the program did not keep running"; }
+cp /tmp/screen.png /root/screen.png
+folder=/home/clinic/.local/share/kestrova
+for file in DEPLOYMENT.INI VELTRAN2.BMP VOSK.BMP WEBDAV_NEW.FDB; do
+  [[ -s "$folder/$file" ]] || fail "the launcher did not prepare $folder/$file"
+done
+[[ "$(stat -c %a "$folder/DEPLOYMENT.INI")" == 600 ]] || fail "DEPLOYMENT.INI is readable by others"
+echo "check: program folder $folder: $(ls "$folder" | tr '\n' ' ')"
+grep -E '"[^"]+"' /tmp/windows.txt | grep -v 'has no name' | sed 's/^ */check: window: /' | head -10
+grep -q '"Velmora"\|"VeltranSystems Kestrova"' /tmp/windows.txt || fail "no window of the program was shown"
+echo "check: the program's output: $(tr '\n' ' ' </tmp/kestrova.out | cut -c1-400)"
+echo "check: PASS"
