@@ -41,7 +41,15 @@ if ! kill -0 "$pid" 2>/dev/null; then
 fi
 xwininfo -root -tree >/tmp/windows.txt
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/screen.png
-kill "$pid"; wait "$pid" 2>/dev/null
+# ended as the session would end it; a program that does not end within
+# 10 s is killed (and said so), the start is proven either way
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "check: the program did not end within 10 s of SIGTERM; killed"
+  kill -KILL "$pid"
+fi
+wait "$pid" 2>/dev/null
 exit 0
 SCRIPT
 chmod 755 /tmp/on-display.sh
