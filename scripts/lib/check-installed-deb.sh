@@ -29,40 +29,55 @@ help="$(as_clinic kestrova-cli --help)" || fail "kestrova-cli --help"
 echo "$help" | head -5 | sed 's/^/check: kestrova-cli --help: /'
 grep -q 'import' <<<"$help" || fail "kestrova-cli --help lists no import command"
 
-# The program on a virtual display: its launcher prepares the folder, the
-# program opens its database and shows its first window; after 10 s the
-# windows are listed, the screen is photographed and the program ended.
+# The program on a virtual display, for 10 s: the windows are listed, the
+# screen is photographed (/tmp/NAME.png, /tmp/NAME.windows) and the program
+# is ended as the session would end it (killed, and said so, when it does
+# not end within 10 s).
 cat >/tmp/on-display.sh <<'SCRIPT'
-kestrova >/tmp/kestrova.out 2>&1 &
+name="$1"
+kestrova >"/tmp/$name.out" 2>&1 &
 pid=$!
 sleep 10
 if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid"; echo "the program ended by itself with status $?"; exit 1
 fi
-xwininfo -root -tree >/tmp/windows.txt
-xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/screen.png
-# ended as the session would end it; a program that does not end within
-# 10 s is killed (and said so), the start is proven either way
+xwininfo -root -tree >"/tmp/$name.windows"
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"/tmp/$name.png"
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
-  echo "check: the program did not end within 10 s of SIGTERM; killed"
+  echo "check: $name: the program did not end within 10 s of SIGTERM; killed"
   kill -KILL "$pid"
 fi
 wait "$pid" 2>/dev/null
 exit 0
 SCRIPT
 chmod 755 /tmp/on-display.sh
-as_clinic xvfb-run -a -s "-screen 0 1024x768x24" /bin/bash /tmp/on-display.sh ||
-  { cat /tmp/kestrova.out; fail "the program did not keep running"; }
-cp /tmp/screen.png /root/screen.png
+on_display() {
+  as_clinic xvfb-run -a -s "-screen 0 1024x768x24" /bin/bash /tmp/on-display.sh "$1" ||
+    { cat "/tmp/$1.out"; fail "$1: the program did not keep running"; }
+  grep -E '"[^"]+"' "/tmp/$1.windows" | grep -Ev 'has no name|Qt Selection Owner| 1x1\+' |
+    sed "s/^ */check: $1: window: /" | head -10
+  echo "check: $1: the program's output: $(tr '\n' ' ' <"/tmp/$1.out" | cut -c1-300)"
+}
+
+# First start: the launcher prepares the folder; the program opens the new
+# database and tells that the site's settings are still missing.
+on_display first-start
 folder=/home/clinic/.local/share/kestrova
 for file in DEPLOYMENT.INI VELTRAN2.BMP VOSK.BMP WEBDAV_NEW.FDB; do
   [[ -s "$folder/$file" ]] || fail "the launcher did not prepare $folder/$file"
 done
 [[ "$(stat -c %a "$folder/DEPLOYMENT.INI")" == 600 ]] || fail "DEPLOYMENT.INI is readable by others"
 echo "check: program folder $folder: $(ls "$folder" | tr '\n' ' ')"
-grep -E '"[^"]+"' /tmp/windows.txt | grep -v 'has no name' | sed 's/^ */check: window: /' | head -10
-grep -q '"Velmora"\|"VeltranSystems Kestrova"' /tmp/windows.txt || fail "no window of the program was shown"
-echo "check: the program's output: $(tr '\n' ' ' </tmp/kestrova.out | cut -c1-400)"
+grep -q '"Velmora"' /tmp/first-start.windows || fail "the first start showed no notice"
+cp /tmp/first-start.png /root/screen.png
+
+# With the site's settings in place: the main window and the login.
+sed -i -e 's/^Number=$/Number=7/' -e '/^\[WebService\]/,/^\[/ s/^Password=$/Password=site-secret/' \
+  "$folder/DEPLOYMENT.INI"
+on_display configured
+grep -q '"VeltranSystems Kestrova"' /tmp/configured.windows || fail "no main window"
+grep -Eq '"Kestrova": \("kestrova" "Kestrova"\)' /tmp/configured.windows || fail "no login window"
+cp /tmp/configured.png /root/screen-configured.png
 echo "check: PASS"
