@@ -11,7 +11,7 @@ rm -f "$LABSIM_STATE/port"
 LABSIM_USER=WebDAV
 LABSIM_PASSWORD="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 LABSIM_USER="$LABSIM_USER" LABSIM_PASSWORD="$LABSIM_PASSWORD" \
-  "$ROOT/tools/labsim/start.sh" --state-dir "$LABSIM_STATE" --port 0 \
+  KESTROVA_BUILD="$BUILD" "$ROOT/tools/labsim/start.sh" --state-dir "$LABSIM_STATE" --port 0 \
   >"$BUILD/labsim.log" 2>&1 &
 LABSIM_PID=$!
 CLEANUP+=("kill $LABSIM_PID 2>/dev/null")

@@ -1,17 +1,8 @@
 #!/usr/bin/env bash
-# Prepares a program folder: the deployment settings, the report logos and
-# a new local database when they are missing (the database made by
-# kestrova-cli init).
+# Prepares a program folder of this tree: the deployment settings, the
+# report logos and a new local database when they are missing, as the
+# installed program prepares its folder (packaging/prepare-program-folder.sh).
 # Usage: scripts/prepare-program-folder.sh BUILD_DIR FOLDER
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="$1"
-FOLDER="$2"
-mkdir -p "$FOLDER"
-if [[ ! -f "$FOLDER/DEPLOYMENT.INI" ]]; then
-  install -m 600 "$ROOT/deploy/DEPLOYMENT.INI" "$FOLDER/DEPLOYMENT.INI"
-fi
-for logo in VELTRAN2.BMP VOSK.BMP; do
-  [[ -f "$FOLDER/$logo" ]] || install -m 644 "$ROOT/deploy/$logo" "$FOLDER/$logo"
-done
-KESTROVA_HOME="$FOLDER" "$BUILD/bin/kestrova-cli" init
+exec "$ROOT/packaging/prepare-program-folder.sh" "$ROOT/deploy" "$1/bin/kestrova-cli" "$2"

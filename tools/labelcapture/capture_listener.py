@@ -3,20 +3,41 @@
 name (as a printer listens on port 9100) and writes every job it receives to
 CAPTURE_DIR/NAME/NNNNNN.job. A job is everything received on one connection;
 the file appears under its final name only once the connection has closed,
-so a reader never sees half a job.
+so a reader never sees half a job. Numbers go on from the highest one
+already in the folder, so a folder kept from an earlier run loses nothing.
 
-Usage: capture_listener.py CAPTURE_DIR NAME [NAME...]
+Usage: capture_listener.py [--typed] CAPTURE_DIR NAME [NAME...]
+With --typed a job that is a PDF document is written as NNNNNN.pdf and any
+other job as NNNNNN.txt (raw label commands), so that they open with the
+desktop's viewers.
 Writes CAPTURE_DIR/ports (lines "NAME PORT") once every port is listening.
 """
 import os
+import re
 import selectors
 import socket
 import sys
 
 
+def highest_number(folder):
+    numbers = [int(m.group(1)) for m in map(re.compile(r"^(\d{6})\.[a-z]+$").match,
+                                            os.listdir(folder)) if m]
+    return max(numbers, default=0)
+
+
+def job_suffix(data, typed):
+    if not typed:
+        return ".job"
+    return ".pdf" if data.startswith(b"%PDF") else ".txt"
+
+
 def main():
-    capture_dir = sys.argv[1]
-    names = sys.argv[2:]
+    args = sys.argv[1:]
+    typed = bool(args) and args[0] == "--typed"
+    if typed:
+        args = args[1:]
+    capture_dir = args[0]
+    names = args[1:]
     sel = selectors.DefaultSelector()
     counters = {}
     lines = []
@@ -28,7 +49,7 @@ def main():
         srv.listen(16)
         srv.setblocking(False)
         sel.register(srv, selectors.EVENT_READ, ("listen", name))
-        counters[name] = 0
+        counters[name] = highest_number(os.path.join(capture_dir, name))
         lines.append("%s %d\n" % (name, srv.getsockname()[1]))
     tmp = os.path.join(capture_dir, "ports.tmp")
     with open(tmp, "w") as f:
@@ -60,7 +81,7 @@ def main():
             conn.close()
             counters[name] += 1
             folder = os.path.join(capture_dir, name)
-            final = os.path.join(folder, "%06d.job" % counters[name])
+            final = os.path.join(folder, "%06d%s" % (counters[name], job_suffix(data, typed)))
             with open(final + ".part", "wb") as f:
                 f.write(data)
             os.rename(final + ".part", final)
