@@ -51,9 +51,22 @@ int main(int argc, char** argv)
         // the error is shown and the program carries on with what was prepared
         prompts.ShowError(e.text());
     }
-    WarnAboutMissingSettings(prompts, dm.deployment());
     // after the database is open: its embedded engine sets handlers of its own
     TerminationSignals termination;
+    {
+        // Nothing is being typed yet: a signal while a start notice is open
+        // ends the program at once.
+        bool ended = false;
+        const QMetaObject::Connection early =
+            QObject::connect(&termination, &TerminationSignals::received, &app, [&ended] {
+                ended = true;
+                QCoreApplication::exit(0);
+            });
+        WarnAboutMissingSettings(prompts, dm.deployment());
+        QObject::disconnect(early);
+        if (ended)
+            return 0;
+    }
 
     TfRemoteForm main(dm);
     prompts.setParent(&main);

@@ -31,7 +31,7 @@ protected:
         }
     }
 
-    void startProgram()
+    void startProgram(bool leaveDialogs = false)
     {
         closeDatabase(); // the program has the file to itself
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -40,6 +40,8 @@ protected:
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KESTROVA_TYPIST_PLUGINS));
         env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kestrovatypist"));
         env.insert(QStringLiteral("KESTROVA_TYPIST_REPORT"), reportFile());
+        if (leaveDialogs)
+            env.insert(QStringLiteral("KESTROVA_TYPIST_LEAVE_DIALOGS"), QStringLiteral("1"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova"), {});
@@ -136,4 +138,23 @@ TEST_F(ProgramRun, AMissingWorkstationNumberIsToldOnceAtStart)
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(ProgramRun, ASignalWhileTheStartNoticeIsOpenEndsTheProgram)
+{
+    writeDeployment(QStringLiteral("[WebService]\nUser=WebDAV\nPassword=not-used\n"
+                                   "[Workstation]\nNumber=\n"));
+    startProgram(true);
+    QElapsedTimer t;
+    t.start();
+    while (notesContaining(QStringLiteral("Workstation number missing")) == 0 &&
+           program.state() != QProcess::NotRunning && t.elapsed() < 90000)
+        program.waitForFinished(100);
+    ASSERT_EQ(notesContaining(QStringLiteral("Workstation number missing")), 1)
+        << report().join(QLatin1Char('\n')).toStdString();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the notice kept the program alive";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(report().contains(QStringLiteral("login window")));
 }

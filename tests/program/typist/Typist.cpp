@@ -3,7 +3,8 @@
 // and answered with its default button; the login window gets the empty
 // login of a fresh installation; then a new patient is made and a last and
 // a first name are typed, and the report says "typed". The report file is
-// KESTROVA_TYPIST_REPORT.
+// KESTROVA_TYPIST_REPORT. With KESTROVA_TYPIST_LEAVE_DIALOGS set, dialogs are
+// reported once and left open, as a person who walked away would.
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -20,7 +22,8 @@ namespace {
 class Typist : public QObject
 {
 public:
-    explicit Typist(QString report) : report_(std::move(report))
+    Typist(QString report, bool leaveDialogs)
+        : report_(std::move(report)), leaveDialogs_(leaveDialogs)
     {
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, &Typist::step);
@@ -74,6 +77,12 @@ private:
                     enter->click();
                 return;
             } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+                if (leaveDialogs_) {
+                    if (!seen_.contains(dialog))
+                        note(dialogText(dialog));
+                    seen_.insert(dialog);
+                    return;
+                }
                 note(dialogText(dialog));
                 dialog->done(QDialog::Accepted);
                 return;
@@ -94,6 +103,8 @@ private:
     }
 
     QString report_;
+    bool leaveDialogs_;
+    QSet<const QDialog*> seen_;
     bool typed_ = false;
 };
 
@@ -106,7 +117,8 @@ class TypistPlugin : public QGenericPlugin
 public:
     QObject* create(const QString&, const QString&) override
     {
-        return new Typist(qEnvironmentVariable("KESTROVA_TYPIST_REPORT"));
+        return new Typist(qEnvironmentVariable("KESTROVA_TYPIST_REPORT"),
+                          qEnvironmentVariableIsSet("KESTROVA_TYPIST_LEAVE_DIALOGS"));
     }
 };
 
