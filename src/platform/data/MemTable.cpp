@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QUuid>
+#include <cmath>
 
 struct MemTable::Filter
 {
@@ -298,8 +299,13 @@ QVariant MemTable::convert(const QVariant& value, FieldType type)
         const qint64 n = text().trimmed().toLongLong(&ok);
         if (ok)
             return n;
+        // a number written with a fraction or an exponent, whole part
+        // taken; one beyond the 64-bit range is no value, like "x"
         const double d = text().trimmed().toDouble(&ok);
-        return ok ? QVariant(qint64(d)) : QVariant();
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!ok || !std::isfinite(d) || d >= limit || d < -limit)
+            return QVariant();
+        return QVariant(qint64(d));
     }
     case FieldType::Float:
     case FieldType::Double:

@@ -117,6 +117,19 @@ TEST(MemTable, ValuesTakeTheColumnType)
     EXPECT_EQ(t.value(0, 1).toDate(), QDate(2024, 2, 29));
     t.setValue(0, QStringLiteral("n"), QStringLiteral("x"));
     EXPECT_FALSE(t.value(0, 0).isValid());
+    // a whole number written with a fraction or an exponent; beyond 64 bits
+    // it is no value rather than an undefined conversion
+    const struct
+    {
+        const char* text;
+        QVariant value;
+    } numbers[] = {{"7.9", qint64(7)},  {"-2e3", qint64(-2000)},
+                   {"1.22222e+67", {}}, {"-9.3e18", {}},
+                   {"inf", {}},         {"nan", {}}};
+    for (const auto& n : numbers) {
+        t.setValue(0, QStringLiteral("N"), QString::fromLatin1(n.text));
+        EXPECT_EQ(t.value(0, 0), n.value) << n.text;
+    }
     t.first();
     EXPECT_EQ(t.asText(QStringLiteral("D")), QStringLiteral("02/29/2024"));
 }
