@@ -28,14 +28,7 @@ struct Setup
 
     Setup()
     {
-        folder.write(QStringLiteral("DEPLOYMENT.INI"),
-                     QStringLiteral("[Database]\r\nUser=SYSDBA\r\nPassword=masterkey\r\n"
-                                    "[WebService]\r\nUser=%1\r\nPassword=%2\r\nReportsServer=%3\r\n"
-                                    "RepositoryServer=%3\r\nMakerSite=%3/\r\n"
-                                    "LabDatabase=127.0.0.1:VELTRAN\r\nCaFile=%4\r\n")
-                         .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
-                              LabsimProcess::caFile())
-                         .toUtf8());
+        folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
         folder.installDatabase();
         dm = std::make_unique<TDM>(prompts, clock);
         dm->DataModuleCreate();

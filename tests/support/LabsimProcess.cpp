@@ -144,6 +144,16 @@ QString LabsimProcess::baseUrl() const
         .arg(port_);
 }
 
+QByteArray LabsimProcess::deploymentFile() const
+{
+    return QStringLiteral("[Database]\r\nUser=SYSDBA\r\nPassword=masterkey\r\n"
+                          "[WebService]\r\nUser=%1\r\nPassword=%2\r\nReportsServer=%3\r\n"
+                          "RepositoryServer=%3\r\nMakerSite=%3/\r\n"
+                          "LabDatabase=127.0.0.1:VELTRAN\r\nCaFile=%4\r\n")
+        .arg(user(), password(), baseUrl(), caFile())
+        .toUtf8();
+}
+
 void LabsimProcess::control(const QString& what, const QList<FormField>& fields, QByteArray* body)
 {
     // The raw transfer under the web client, which also reaches a plain

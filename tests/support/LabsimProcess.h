@@ -40,6 +40,10 @@ public:
     // Client settings that reach this simulator: credentials, the test
     // authority, a short time-out.
     static HttpSettings clientSettings(int timeoutMs = 5000);
+    // DEPLOYMENT.INI of a program folder on the template database that
+    // reaches this simulator: the database login, the web-service login,
+    // the simulator as every laboratory address, the test authority.
+    QByteArray deploymentFile() const;
 
     // Test controls.
     void fault(const QList<FormField>& fields);

@@ -5,6 +5,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScriptRunner.h"
+#include "platform/db/Transaction.h"
 #include "platform/net/Compression.h"
 #include "platform/net/FormEncoding.h"
 
@@ -282,7 +283,9 @@ HttpReply LabService::order(const HttpRequest& request, const std::optional<Faul
         } else {
             confirmation = database_->nextGeneratorValue(QStringLiteral("GEN_CONFIRMATION"));
         }
-        // A list sent again replaces what the same order brought before.
+        // The order is stored whole or not at all; a list sent again
+        // replaces what the same order brought before.
+        Transaction work(*database_);
         database_->execute(
             QStringLiteral("DELETE FROM PATFILEDAILY WHERE ACCOUNT=? AND ORDER_ID=?"),
             {accountNo, orderId});
@@ -342,6 +345,7 @@ HttpReply LabService::order(const HttpRequest& request, const std::optional<Faul
             database_->execute(
                 QStringLiteral("DELETE FROM WEB_REMOTE_ORDERS WHERE ACCOUNT=? AND ORDER_ID=?"),
                 {accountNo, orderId});
+        work.commit();
         return textReply(
             200, QStringLiteral("ORDER %1 RECEIVED: %2 PATIENTS").arg(orderId).arg(patients));
     } catch (const KestrovaError& e) {

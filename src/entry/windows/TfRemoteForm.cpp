@@ -94,6 +94,7 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
     });
     wire();
     wireReports();
+    wireOrders();
     closingGuard_ = new ClosingGuard(dm_, this);
 }
 
@@ -139,10 +140,10 @@ void TfRemoteForm::buildCommands()
         {&importButton_, "btImport", "External Orders", false},
         {&findButton_, "btFind", "Find", false},
         {&orderListButton_, "btOrders", "Preliminary Order List", false},
-        {&sendListButton_, "btSendBatch", " Send Final List", true},
-        {&newListButton_, "btNewBatch", "New Order List", true},
+        {&sendListButton_, "btSendBatch", " Send Final List", false},
+        {&newListButton_, "btNewBatch", "New Order List", false},
         {&barcodeOrderButton_, "btOrderBC", "Barcode Order", false},
-        {&sampleBagsButton_, "btSampleBag", "Sample Bags", true},
+        {&sampleBagsButton_, "btSampleBag", "Sample Bags", false},
         {&labelPrinterButton_, "brBarcode", "Barcode Printer", true},
         {&reportPrinterButton_, "brPrinter", "Report Printer", true},
         {&proxyButton_, "btSettings", "Proxy  Settings", false},

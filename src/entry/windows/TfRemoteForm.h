@@ -89,6 +89,10 @@ public:
     void btOrdersClick();   // "Preliminary Order List" (the final list while FinalList)
     void btOrderBCClick();  // "Barcode Order"
     void btClosePrnClick(); // the preview's "Close"
+    // The order list and the laboratory (TfRemoteFormOrders.cpp).
+    void btSendBatchClick(); // " Send Final List"
+    void btNewBatchClick();  // "New Order List"
+    void btSampleBagClick(); // "Sample Bags"
 
     // The order list is titled as the final list while this is set (while
     // a confirmed send prints its papers).
@@ -112,6 +116,7 @@ private:
     void buildPanels();
     void wire();
     void wireReports();
+    void wireOrders();
     void showPage(int page);
     void runCommand(EntryCommand command);
 

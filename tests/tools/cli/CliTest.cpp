@@ -31,7 +31,10 @@ protected:
 
     QString runtime() const { return folder.file(QStringLiteral("runtime")); }
 
-    CliRun cli(const QStringList& arguments)
+    CliRun cli(const QStringList& arguments) { return cliWithInput(arguments, QByteArray()); }
+
+    // The same with the text typed on the terminal (the input ends after it).
+    CliRun cliWithInput(const QStringList& arguments, const QByteArray& input)
     {
         closeDatabase();
         QProcess p;
@@ -42,6 +45,8 @@ protected:
         const QString tool = qEnvironmentVariable("KESTROVA_CLI");
         p.start(tool.isEmpty() ? QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova-cli") : tool,
                 arguments);
+        p.write(input);
+        p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(120000)) << arguments.join(QLatin1Char(' ')).toStdString();
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -277,13 +282,14 @@ TEST_F(Cli, EveryCommandDescribesItself)
 {
     const CliRun list = cli({});
     EXPECT_EQ(list.exitCode, 2);
-    const QStringList commands{QStringLiteral("bag"),        QStringLiteral("check-connection"),
-                               QStringLiteral("config"),     QStringLiteral("eval"),
-                               QStringLiteral("hl7"),        QStringLiteral("init"),
-                               QStringLiteral("label-test"), QStringLiteral("labels"),
-                               QStringLiteral("query"),      QStringLiteral("report"),
-                               QStringLiteral("rule"),       QStringLiteral("script"),
-                               QStringLiteral("upgrade")};
+    const QStringList commands{QStringLiteral("bag"),         QStringLiteral("check-connection"),
+                               QStringLiteral("config"),      QStringLiteral("eval"),
+                               QStringLiteral("hl7"),         QStringLiteral("init"),
+                               QStringLiteral("label-test"),  QStringLiteral("labels"),
+                               QStringLiteral("new-list"),    QStringLiteral("query"),
+                               QStringLiteral("report"),      QStringLiteral("rule"),
+                               QStringLiteral("sample-bags"), QStringLiteral("script"),
+                               QStringLiteral("send"),        QStringLiteral("upgrade")};
     for (const QString& command : commands) {
         EXPECT_TRUE(list.out.contains(QStringLiteral("\n  ") + command)) << command.toStdString();
         for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
@@ -368,3 +374,76 @@ TEST_F(Cli, ReportsAsPdfFilesAndOnTheReportPrinter)
 }
 
 } // namespace
+
+TEST_F(Cli, TheOrderListIsSentClearedAndItsBagsPrinted)
+{
+    if (!PrintCapture::available())
+        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    LabsimProcess sim;
+    useLaboratory(sim);
+    addAccountWithOnePatient();
+    setConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("LABELS"));
+    setConfig(QStringLiteral("REPORT.PRINTER"), QStringLiteral("LABELS"));
+    PrintCapture capture;
+
+    // the questions on the terminal: No, or no bag, sends nothing
+    expect({QStringLiteral("send")}, QStringLiteral("nothing sent\n"),
+           QStringLiteral("Send Final List: Send Patients Order List to VOSK\nALL DATA WILL BE "
+                          "CLEARED!!! [y/N] "),
+           1);
+    CliRun r = cliWithInput({QStringLiteral("send")}, "y\ny\n0\n");
+    EXPECT_EQ(r.out, QStringLiteral("nothing sent: no sample bags\n"));
+    EXPECT_EQ(sim.requestsTo(QStringLiteral("/ORDER")).size(), 0);
+
+    // a list that is not accepted stays; the barcode order sheet prints
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/ORDER")},
+               {QStringLiteral("status"), QStringLiteral("500")},
+               {QStringLiteral("times"), QStringLiteral("1")}});
+    r = cli({QStringLiteral("send"), QStringLiteral("--yes"), QStringLiteral("--bags"),
+             QStringLiteral("2")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral(
+        "order 00B7C8D9 not sent\nthe list stays in place; the barcode order sheet was printed\n")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Connection Fail: Try later")))
+        << r.err.toStdString();
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).startsWith("%PDF"));
+
+    // asked on the terminal: two Yes and the default of one bag
+    r = cliWithInput({QStringLiteral("send")}, "y\nyes\n\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("order 00B7C8D9 confirmed: Confirmation ID : ")))
+        << r.out.toStdString();
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00B7C8D9"));
+    EXPECT_TRUE(pdfText(capture.nextJob(QStringLiteral("LABELS")))
+                    .contains(QStringLiteral("FINAL PATIENT LIST - 00B7C8D9")));
+    EXPECT_EQ(database().select(QStringLiteral("SELECT COUNT(*) FROM PATFILE")).rows[0][0].toInt(),
+              0);
+
+    // the bags again, for the list that was sent
+    expect({QStringLiteral("sample-bags"), QStringLiteral("2")},
+           QStringLiteral("2 bag label(s) for order 00B7C8D9 printed\n"));
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00B7C8D9"));
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00B7C8D9"));
+    r = cli({QStringLiteral("send"), QStringLiteral("--yes"), QStringLiteral("--bags"),
+             QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              QStringLiteral("Sending Patients Orders...\nnothing to send: no patient with a "
+                             "name and procedures\nthe list stays in place; the barcode "
+                             "order sheet was printed\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Cancel List Send: OrderID:0000\n")))
+        << r.err.toStdString();
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).startsWith("%PDF"));
+
+    // a new list: asked first
+    execute(QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID) VALUES "
+                           "(8, 8, 'DOE', 'JO', '00B7C8E0')"));
+    r = cliWithInput({QStringLiteral("new-list")}, "n\n");
+    EXPECT_EQ(r.out, QStringLiteral("NO DATA TO BE CLEARED\n"));
+    EXPECT_EQ(r.exitCode, 1);
+    expect({QStringLiteral("new-list"), QStringLiteral("--yes")},
+           QStringLiteral("order list cleared: 1 patient(s)\n"));
+    expect({QStringLiteral("new-list"), QStringLiteral("--yes")},
+           QStringLiteral("NO DATA TO BE CLEARED\n"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+class TDM;
+class UserPrompts;
+
+// " Send Final List": the order list to the laboratory in one exchange;
+// only a list the laboratory confirms is cleared, and then its papers
+// print (the bag labels, then the final order list). A list that was not
+// confirmed stays as it is and the barcode order sheet prints instead.
+
+// How the send shows itself: the program's communication panel and the
+// main window's final-list mode; the command-line tool prints.
+class SendProgress
+{
+public:
+    virtual ~SendProgress() = default;
+    virtual void showPanel(const QString& status) = 0;
+    virtual void hidePanel() = 0;
+    // True while the papers of a confirmed list print.
+    virtual void setFinalList(bool on) = 0;
+};
+
+// The two questions before a send ("Send Patients Order List to VOSK",
+// then "CONFIRM"); true when both were answered Yes.
+bool ConfirmSendFinalList(UserPrompts& prompts);
+
+struct SendRequest
+{
+    int bags = 1;           // bag labels to print once the list is confirmed
+    QString versionCaption; // the main window's version label: the papers' title
+};
+
+enum class SendResult
+{
+    NothingToSend, // no patient can be sent ("Cancel List Send")
+    NotSent,       // no server, or "/ORDER" failed
+    NotConfirmed,  // sent, but the laboratory reported no confirmation id above 100
+    Confirmed,     // confirmed, cleared, papers printed
+};
+
+struct SendOutcome
+{
+    SendResult result = SendResult::NothingToSend;
+    QString orderId; // the order id of the list (empty when nothing was exported)
+    qint64 confirmationId = 0;
+    int patientsSent = 0;
+    int patientsKept = 0; // patients left on the list after a confirmed send
+};
+
+// The send after the questions: the patient being typed is saved, the panel
+// shows "Sending Patients Orders..." while the list is exported, sent and
+// confirmed. Then, confirmed: ORDERID is stored, the lines are copied to
+// Last.xml (written in one step and read back), the sent patients are
+// cleared, the bag labels and the final order list print. Not confirmed:
+// the barcode order sheet prints from the list, which stays.
+//
+// On every way out, errors included, the panel is hidden, final-list mode
+// is off, and the context's OrderId is "0000" and ConfirmationText empty.
+// Local errors (database, files, printers) end the send as KestrovaError;
+// a Last.xml that cannot be saved leaves the list in place, and its error
+// names the confirmation id.
+SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& progress);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "server/RemoteResult.h"
+
+#include <QString>
+
+class TDM;
+
+// The two exchanges of a send: the order list to "/ORDER", then the
+// laboratory's confirmation through "/SELECT". Both show their failures
+// like every remote operation (server/RemoteCalls.h) and set the context's
+// fields once they are over.
+
+// ORDER_SENT.XML: the exact text packed into the last "/ORDER" request.
+QString SentOrderFileName();
+// LASTORDER.TXT: the laboratory's reply to the last accepted "/ORDER".
+QString LastOrderReplyFileName();
+
+// POST "/ORDER" with ACCOUNT, ID, ORDER (ORDER.XML's lines joined with CR LF
+// and ending with one, gzip at the best level, then Base64) and DB. The
+// packed text is written to ORDER_SENT.XML before the call, the reply to
+// LASTORDER.TXT after it. Throws KestrovaError when ORDER.XML cannot be read
+// or a file cannot be written (nothing is sent when that happens before
+// the call).
+RemoteResult SendOrder(TDM& dm, const QString& orderId);
+
+// The confirmation query for an account and an order id: the account
+// number must be a whole number (KestrovaError otherwise), the order id
+// becomes an SQL string.
+QString ConfirmationQuery(const QString& accountNo, const QString& orderId);
+
+// What the laboratory said about an order.
+struct OrderConfirmation
+{
+    RemoteResult call;
+    // The first row's CONFIRMATION_ID as a whole number; 0 when the query
+    // failed, found no row, or the value is empty or not a number.
+    qint64 id = 0;
+    // The smallest id the laboratory gives a confirmed order is 101.
+    bool confirmed() const { return id > 100; }
+};
+
+// Asks for the order's confirmation. A confirmed order sets the context's
+// ConfirmationText ("Confirmation ID : " and the id) and shows "Order
+// Posted - " with it.
+OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId);

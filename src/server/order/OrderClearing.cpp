@@ -1,0 +1,79 @@
+#include "server/order/OrderClearing.h"
+
+#include "app/Tdm.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+// Runs the clearing between closing and reopening the list.
+template <typename F> void withListClosed(TDM& dm, F&& clear)
+{
+    dm.tbPatProcs.close();
+    dm.tbPats.close();
+    const auto reopen = [&dm] {
+        dm.tbPats.open();
+        dm.RefreshPatientProcedures();
+    };
+    try {
+        Transaction work(dm.ibdb);
+        clear();
+        work.commit();
+    } catch (...) {
+        // the list as it still is; the clearing's own error is the one to show
+        try {
+            reopen();
+        } catch (...) {
+        }
+        throw;
+    }
+    reopen();
+}
+
+// Firebird takes at most 1,500 values in one IN list.
+constexpr qsizetype LabIdsPerStatement = 500;
+
+void deleteSent(Database& db, const QList<int>& labIds)
+{
+    for (qsizetype at = 0; at < labIds.size(); at += LabIdsPerStatement) {
+        const QList<int> part = labIds.mid(at, LabIdsPerStatement);
+        QVariantList values;
+        for (int id : part)
+            values << id;
+        const QString marks = QStringLiteral("?,").repeated(part.size()).chopped(1);
+        db.execute(QStringLiteral("DELETE FROM PATFILEDAILY WHERE PAT_IDX IN (SELECT PAT_IDX FROM "
+                                  "PATFILE WHERE LABID IN (%1))")
+                       .arg(marks),
+                   values);
+        db.execute(QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (%1)").arg(marks), values);
+        db.execute(QStringLiteral("DELETE FROM PATFILE WHERE LABID IN (%1)").arg(marks), values);
+    }
+}
+} // namespace
+
+void ClearAllOrders(TDM& dm)
+{
+    withListClosed(dm, [&dm] {
+        dm.ibdb.execute(QStringLiteral("DELETE FROM PATFILE"));
+        dm.ibdb.execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
+        dm.ibdb.execute(QStringLiteral("DELETE FROM MESSAGES"));
+    });
+}
+
+int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds)
+{
+    int stayed = 0;
+    withListClosed(dm, [&] {
+        deleteSent(dm.ibdb, sentLabIds);
+        // patients without any procedure line are never sent and go too
+        const QString lineless = QStringLiteral(
+            "NOT EXISTS (SELECT 1 FROM PATFILEDAILY D WHERE D.PAT_IDX = PATFILE.PAT_IDX)");
+        dm.ibdb.execute(QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (SELECT LABID FROM "
+                                       "PATFILE WHERE %1)")
+                            .arg(lineless));
+        dm.ibdb.execute(QStringLiteral("DELETE FROM PATFILE WHERE %1").arg(lineless));
+        stayed = dm.ibdb.select(QStringLiteral("SELECT COUNT(*) FROM PATFILE"))
+                     .rows.value(0)
+                     .value(0)
+                     .toInt();
+    });
+    return stayed;
+}

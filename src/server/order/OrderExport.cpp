@@ -1,0 +1,50 @@
+#include "server/order/OrderExport.h"
+
+#include "app/Tdm.h"
+#include "platform/core/Error.h"
+#include "platform/core/ProgramFolder.h"
+#include "platform/db/SqlText.h"
+
+QString OrderFileName()
+{
+    return QStringLiteral("ORDER.XML");
+}
+
+QString OrderExportQuery(const QString& accountNo)
+{
+    QString number;
+    try {
+        number = SqlWholeNumber(accountNo);
+    } catch (const KestrovaError&) {
+        throw KestrovaError(
+            QStringLiteral("The account number \"%1\" is not a whole number: the order list "
+                           "cannot be exported.")
+                .arg(accountNo));
+    }
+    return QStringLiteral(
+               "SELECT p.LABID,p.PATNAME,p.BDATE,p.AGE,p.AGEU,p.SEX,p.ACCOUNT,p.WDATE,"
+               "p.PHYSICIAN,p.EXLABID,p.LOCATION,p.ROOM,p.SS,p.NOTES,p.PARAMS,p.PROCS,p.INSID, "
+               "p.MEMBERID, p.PAYERID, p.XLIST, p.RLABID, MESSAGES.MESS AS XTRAF,p.HL7ZE FROM "
+               "PAT_EXPORT(%1) p left outer JOIN MESSAGES ON p.LABID = MESSAGES.IDX")
+        .arg(number);
+}
+
+OrderExport ExportOrderList(TDM& dm)
+{
+    MemTable rows = dm.ibdb.selectTable(OrderExportQuery(dm.account.AccountNo));
+    OrderExport result;
+    rows.open();
+    rows.first();
+    if (rows.eof()) {
+        result.orderId = QStringLiteral("0000");
+        dm.order.OrderId = result.orderId;
+        return result;
+    }
+    result.orderId = rows.asText(QStringLiteral("RLABID"));
+    for (; !rows.eof(); rows.next())
+        result.labIds.append(int(rows.asInteger(QStringLiteral("LABID"))));
+    rows.saveToFile(resolveCaseInsensitive(dm.ExeDir + OrderFileName()));
+    dm.order.OrderId = result.orderId;
+    result.ok = !result.orderId.isEmpty();
+    return result;
+}

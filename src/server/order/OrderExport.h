@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TDM;
+
+// ORDER.XML: the order list as the laboratory receives it, one row per
+// patient that can be sent (PAT_EXPORT: a name and at least one procedure,
+// in LabID order) with 23 columns, the patient's import message as XTRAF.
+QString OrderFileName();
+
+// The export query for an account; the account number is checked to be a
+// whole number before it becomes part of the text (KestrovaError otherwise).
+QString OrderExportQuery(const QString& accountNo);
+
+// What ExportOrderList wrote.
+struct OrderExport
+{
+    bool ok = false;   // something to send: rows, and a first RLABID
+    QString orderId;   // the first row's RLABID; "0000" when there is no row
+    QList<int> labIds; // the LabIDs of the rows written, in order
+};
+
+// Writes the list's rows to ORDER.XML (replacing the file in one step) and
+// sets the context's OrderId to the order id. With no row the file is left
+// as it was. Throws KestrovaError when the database or the file fails.
+OrderExport ExportOrderList(TDM& dm);

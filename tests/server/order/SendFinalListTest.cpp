@@ -1,0 +1,337 @@
+// " Send Final List" end to end against the laboratory simulator and the
+// CUPS rig: what the laboratory stores, what stays on the local list, the
+// files left in the program folder and the papers, in the order printed.
+#include "SendFixture.h"
+#include "app/ConfigKeys.h"
+#include "platform/core/Error.h"
+#include "platform/core/TextLines.h"
+#include "platform/net/Compression.h"
+#include "printing/reports/LastList.h"
+#include "server/order/OrderCalls.h"
+#include "server/order/OrderExport.h"
+
+#include <QDir>
+
+namespace {
+
+class SendFinalList : public SendFixture
+{
+protected:
+    QString storedOrderId() { return dm->config().GetConfig(Config::OrderId, QString()); }
+
+    // The list as the local database holds it: "LABID:CODE" per line.
+    QStringList localLines()
+    {
+        QStringList lines;
+        const ResultRows rows = dm->ibdb.select(
+            QStringLiteral("SELECT P.LABID, D.GENERICCODE FROM PATFILE P JOIN PATFILEDAILY D ON "
+                           "D.PAT_IDX = P.PAT_IDX ORDER BY P.LABID, D.IDX"));
+        for (const QVariantList& r : rows.rows)
+            lines << r[0].toString() + QLatin1Char(':') + r[1].toString();
+        return lines;
+    }
+
+    void expectContextReset()
+    {
+        EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
+        EXPECT_EQ(dm->order.ConfirmationText, QString());
+        EXPECT_FALSE(progress.finalList);
+        EXPECT_EQ(progress.events.value(0), QStringLiteral("show Sending Patients Orders..."));
+        EXPECT_TRUE(progress.events.contains(QStringLiteral("hide")));
+    }
+};
+
+} // namespace
+
+TEST_F(SendFinalList, aConfirmedListIsStoredClearedAndItsPapersPrint)
+{
+    addPatient({1,
+                QStringLiteral("DOE"),
+                QStringLiteral("JANE"),
+                {QStringLiteral("CBC"), QStringLiteral("GLU")},
+                QStringLiteral("MSH|^~\\&|LIS"),
+                QString()});
+    addPatient({2,
+                QStringLiteral("ROE"),
+                QStringLiteral("RICH"),
+                {QStringLiteral("TSH")},
+                QString(),
+                QStringLiteral("TSH=08:30")});
+    // never sent: no procedure line (cleared), no name (kept with its line)
+    addPatient({3, QStringLiteral("LINELESS"), QStringLiteral("ANN"), {}, QString(), QString()});
+    addPatient({4, QString(), QString(), {QStringLiteral("GLU")}, QString(), QString()});
+
+    PrintCapture capture;
+    const SendOutcome outcome = send(3);
+    ASSERT_EQ(outcome.result, SendResult::Confirmed)
+        << noticeTexts().join(QLatin1Char('\n')).toStdString();
+    const QString orderId = rlabid(1);
+    EXPECT_EQ(outcome.orderId, orderId);
+    EXPECT_GT(outcome.confirmationId, 100);
+    EXPECT_EQ(outcome.patientsSent, 2);
+    EXPECT_EQ(outcome.patientsKept, 1);
+    const QString confirmation = QStringLiteral("Confirmation ID : %1").arg(outcome.confirmationId);
+    ASSERT_EQ(noticeTexts().size(), 2);
+    EXPECT_EQ(noticeTexts()[0], QStringLiteral("Order Posted -  / ") + confirmation);
+    EXPECT_TRUE(noticeTexts()[1].startsWith(QStringLiteral("Patients kept on the list / 1 ")));
+
+    // the laboratory: the order with its id, the patients with their lines,
+    // collection times and messages
+    MemTable order =
+        labRows(QStringLiteral("SELECT CONFIRMATION_ID, PATIENTS FROM "
+                               "WEB_REMOTE_ORDERS WHERE ACCOUNT=1234 AND ORDER_ID='%1'")
+                    .arg(orderId));
+    ASSERT_EQ(order.recordCount(), 1);
+    EXPECT_EQ(order.asInteger(QStringLiteral("CONFIRMATION_ID")), outcome.confirmationId);
+    EXPECT_EQ(order.asInteger(QStringLiteral("PATIENTS")), 2);
+    MemTable patients = labRows(
+        QStringLiteral("SELECT P.NAME, P.RLABID, P.XLIST, P.XTRAF, (SELECT LIST(D.GENERICCODE) "
+                       "FROM PATFILEDAILY D WHERE D.LABID = P.LABID) AS CODES FROM PATFILE P "
+                       "WHERE P.ORDER_ID='%1' ORDER BY P.CLIENT_LABID")
+            .arg(orderId));
+    ASSERT_EQ(patients.recordCount(), 2);
+    EXPECT_EQ(patients.asText(QStringLiteral("NAME")), QStringLiteral("DOE, JANE"));
+    EXPECT_EQ(patients.asText(QStringLiteral("CODES")), QStringLiteral("CBC,GLU"));
+    EXPECT_EQ(patients.asText(QStringLiteral("XTRAF")), QStringLiteral("MSH|^~\\&|LIS"));
+    patients.next();
+    EXPECT_EQ(patients.asText(QStringLiteral("RLABID")), rlabid(2));
+    EXPECT_EQ(patients.asText(QStringLiteral("CODES")), QStringLiteral("TSH"));
+    EXPECT_EQ(patients.asText(QStringLiteral("XLIST")), QStringLiteral("TSH=08:30"));
+
+    // locally only the patient that was not sent stays
+    EXPECT_EQ(localLines(), QStringList{QStringLiteral("4:GLU")});
+    EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 1);
+    EXPECT_EQ(localCount(QStringLiteral("MESSAGES")), 0);
+    EXPECT_EQ(dm->tbPats.recordCount(), 1) << "the patient list is open again";
+    EXPECT_EQ(storedOrderId(), orderId);
+    expectContextReset();
+    EXPECT_EQ(progress.events, QStringList({QStringLiteral("show Sending Patients Orders..."),
+                                            QStringLiteral("hide"), QStringLiteral("final on"),
+                                            QStringLiteral("hide"), QStringLiteral("final off")}));
+
+    // Last.xml holds the lines of the list as it was sent
+    const MemTable last = LoadLastList(dm->ExeDir);
+    EXPECT_EQ(last.rowCount(), 4);
+
+    // ORDER_SENT.XML is the text that was packed, ORDER.XML's lines with CR LF
+    const QList<QJsonObject> posts = orderPosts();
+    ASSERT_EQ(posts.size(), 1);
+    const QJsonObject& post = posts[0];
+    EXPECT_EQ(requestField(post, QStringLiteral("ACCOUNT")), QStringLiteral("1234"));
+    EXPECT_EQ(requestField(post, QStringLiteral("ID")), orderId);
+    const QByteArray sent = folder.read(QStringLiteral("ORDER_SENT.XML"));
+    EXPECT_EQ(
+        DecodePayload(requestField(post, QStringLiteral("ORDER"))).value_or(QString()).toUtf8(),
+        sent);
+    EXPECT_TRUE(sent.endsWith("\r\n"));
+    EXPECT_EQ(
+        sent,
+        joinCrLf(splitLines(QString::fromUtf8(folder.read(QStringLiteral("ORDER.XML"))))).toUtf8());
+    EXPECT_EQ(folder.read(QStringLiteral("LASTORDER.TXT")),
+              QStringLiteral("ORDER %1 RECEIVED: 2 PATIENTS\r\n").arg(orderId).toUtf8());
+
+    // three bag labels for the order, then the final order list
+    for (int bag = 0; bag < 3; ++bag) {
+        const QByteArray label = capture.nextJob(QStringLiteral("LABELS"));
+        EXPECT_TRUE(label.contains(QStringLiteral("ORDER:%1").arg(orderId).toUtf8()))
+            << label.toStdString();
+    }
+    const QByteArray list = capture.nextJob(QStringLiteral("LABELS"));
+    ASSERT_TRUE(list.startsWith("%PDF")) << list.left(40).toStdString();
+    const QString text = pdfText(list);
+    EXPECT_TRUE(text.contains(QStringLiteral("FINAL PATIENT LIST - ") + orderId))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Order Posted ") + confirmation))
+        << text.toStdString();
+    EXPECT_EQ(capture.newJobFiles(QStringLiteral("LABELS")), QStringList()) << "nothing more";
+}
+
+TEST_F(SendFinalList, aListThatIsNotConfirmedStaysAndItsBarcodeSheetPrints)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QList<FormField>> faults;
+        QString notice; // what the user is told; empty: nothing
+        SendResult result;
+    };
+    const auto fault = [](std::initializer_list<std::pair<const char*, const char*>> fields) {
+        QList<FormField> f;
+        for (const auto& [n, v] : fields)
+            f.append({QString::fromLatin1(n), QString::fromLatin1(v)});
+        return f;
+    };
+    const QString unreachable = QStringLiteral("Server unreachable / Check Internet Connection");
+    const QString connectionFail = QStringLiteral("Connection Fail / Try later");
+    const Case cases[] = {
+        {"no server answers",
+         {fault({{"path", "/ack"}, {"status", "500"}})},
+         unreachable,
+         SendResult::NotSent},
+        {"status 500",
+         {fault({{"path", "/ORDER"}, {"status", "500"}})},
+         connectionFail,
+         SendResult::NotSent},
+        {"connection dropped",
+         {fault({{"path", "/ORDER"}, {"drop", "1"}})},
+         connectionFail,
+         SendResult::NotSent},
+        {"time-out",
+         {fault({{"path", "/ORDER"}, {"delay_ms", "3500"}})},
+         connectionFail,
+         SendResult::NotSent},
+        {"confirmation 100",
+         {fault({{"path", "/ORDER"}, {"confirmation_id", "100"}})},
+         QString(),
+         SendResult::NotConfirmed},
+        {"confirmation missing",
+         {fault({{"path", "/ORDER"}, {"confirmation_id", "none"}})},
+         QString(),
+         SendResult::NotConfirmed},
+        {"confirmation null",
+         {fault({{"path", "/ORDER"}, {"confirmation_id", "null"}})},
+         QString(),
+         SendResult::NotConfirmed},
+        {"confirmation not a number",
+         {fault({{"path", "/SELECT"}, {"sql", "WEB_REMOTE_ORDERS"}, {"confirmation_text", "OK"}})},
+         QString(),
+         SendResult::NotConfirmed},
+        {"broken reply to the confirmation query",
+         {fault({{"path", "/SELECT"}, {"sql", "WEB_REMOTE_ORDERS"}, {"bad_document", "1"}})},
+         connectionFail,
+         SendResult::NotConfirmed},
+        {"confirmation query fails",
+         {fault({{"path", "/SELECT"}, {"sql", "WEB_REMOTE_ORDERS"}, {"status", "500"}})},
+         connectionFail,
+         SendResult::NotConfirmed},
+    };
+    addPatients(2, {QStringLiteral("CBC"), QStringLiteral("GLU")});
+    const QStringList before = localLines();
+    setConfig(QStringLiteral("ORDERID"), QStringLiteral("00PREV01"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.reset();
+        for (const QList<FormField>& f : c.faults)
+            sim.fault(f);
+        prompts.clear();
+        progress = {};
+        PrintCapture capture;
+        const SendOutcome outcome = send(2);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.orderId, rlabid(1));
+        EXPECT_EQ(noticeTexts(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
+        EXPECT_EQ(localLines(), before);
+        EXPECT_EQ(storedOrderId(), QStringLiteral("00PREV01"));
+        expectContextReset();
+        // no bag label: the barcode order sheet, headed by no order id
+        const QByteArray sheet = capture.nextJob(QStringLiteral("LABELS"));
+        ASSERT_TRUE(sheet.startsWith("%PDF")) << sheet.left(40).toStdString();
+        const QString text = pdfText(sheet);
+        EXPECT_TRUE(text.contains(rlabid(2))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("FINAL"))) << text.toStdString();
+    }
+}
+
+TEST_F(SendFinalList, nothingToExportCancelsTheSend)
+{
+    addPatient({1, QString(), QString(), {QStringLiteral("CBC")}, QString(), QString()});
+    addPatient({2, QStringLiteral("LINELESS"), QStringLiteral("ANN"), {}, QString(), QString()});
+    PrintCapture capture;
+    const SendOutcome outcome = send(1);
+    EXPECT_EQ(outcome.result, SendResult::NothingToSend);
+    EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("Cancel List Send / OrderID:0000")});
+    EXPECT_EQ(sim.requestsTo(QStringLiteral("/ORDER")).size(), 0);
+    EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 2);
+    expectContextReset();
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).startsWith("%PDF"));
+}
+
+TEST_F(SendFinalList, aListSentAgainAfterNoConfirmationKeepsItsOrderId)
+{
+    addPatients(3);
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/ORDER")},
+               {QStringLiteral("confirmation_id"), QStringLiteral("none")},
+               {QStringLiteral("times"), QStringLiteral("1")}});
+    {
+        PrintCapture capture;
+        EXPECT_EQ(send(1).result, SendResult::NotConfirmed);
+        EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).startsWith("%PDF"));
+    }
+    PrintCapture capture;
+    const SendOutcome again = send(1);
+    EXPECT_EQ(again.result, SendResult::Confirmed);
+    const QList<QJsonObject> posts = orderPosts();
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(requestField(posts[0], QStringLiteral("ID")), rlabid(1));
+    EXPECT_EQ(requestField(posts[1], QStringLiteral("ID")), rlabid(1));
+    // the laboratory holds the list once
+    EXPECT_EQ(
+        labRows(
+            QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE ORDER_ID='%1'").arg(rlabid(1)))
+            .asInteger(QStringLiteral("N")),
+        3);
+    EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0);
+    EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00RL0001"));
+}
+
+TEST_F(SendFinalList, aCopyThatCannotBeSavedKeepsTheConfirmedList)
+{
+    addPatients(2);
+    // a folder where Last.xml should be written
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Last.xml")));
+    PrintCapture capture;
+    try {
+        send(2);
+        FAIL() << "the send went on without its copy";
+    } catch (const KestrovaError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Confirmation ID : ")))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("not cleared"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 2);
+    EXPECT_EQ(localCount(QStringLiteral("PATFILEDAILY")), 2);
+    EXPECT_EQ(storedOrderId(), rlabid(1)) << "the laboratory has it";
+    expectContextReset();
+    EXPECT_EQ(capture.newJobFiles(QStringLiteral("LABELS")), QStringList());
+}
+
+TEST_F(SendFinalList, aPrinterThatFailsLeavesTheOrderIdForSampleBags)
+{
+    addPatients(2);
+    setConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("No_Such_Printer"));
+    EXPECT_THROW(send(2), KestrovaError);
+    EXPECT_EQ(storedOrderId(), rlabid(1));
+    EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0) << "cleared before the papers";
+    expectContextReset();
+    EXPECT_EQ(progress.events.last(), QStringLiteral("final off"));
+}
+
+TEST_F(SendFinalList, valuesWrittenIntoSqlAreChecked)
+{
+    addPatients(1);
+    // an account number that is not a whole number never reaches the SQL
+    dm->account.AccountNo = QStringLiteral("1234 OR 1=1");
+    try {
+        send(1);
+        FAIL() << "exported with a broken account number";
+    } catch (const KestrovaError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("not a whole number")))
+            << e.text().toStdString();
+    }
+    expectContextReset();
+    EXPECT_EQ(sim.requestsTo(QStringLiteral("/ORDER")).size(), 0);
+
+    // an order id with an apostrophe is quoted in the confirmation query
+    dm->account.AccountNo = QStringLiteral("1234");
+    execute(QStringLiteral("UPDATE PATFILE SET RLABID='00''RL1'"));
+    const OrderExport exported = ExportOrderList(*dm);
+    EXPECT_EQ(exported.orderId, QStringLiteral("00'RL1"));
+    ASSERT_TRUE(SendOrder(*dm, exported.orderId).ok());
+    sim.reset();
+    EXPECT_TRUE(ConfirmOrder(*dm, exported.orderId).confirmed());
+    const QJsonArray queries = selectRequests();
+    ASSERT_FALSE(queries.isEmpty());
+    EXPECT_EQ(requestField(queries.last().toObject(), QStringLiteral("SQL")),
+              QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS where account=1234 "
+                             "and ORDER_ID='00''RL1'"));
+}
