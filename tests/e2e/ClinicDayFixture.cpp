@@ -40,7 +40,9 @@ void ClinicDay::SetUp()
     SyncTest::SetUp();
     // a Monday morning at the clinic
     clock.set(QDateTime(QDate(2026, 12, 14), QTime(8, 30)));
-    // the login the site was given (the start-up check brings it again)
+    // the site's name and the login it was given at installation (the
+    // start-up check brings the login again)
+    setConfig(QStringLiteral("USER.NAME"), QStringLiteral("RIVERSIDE FAMILY CLINIC"));
     setConfig(QStringLiteral("USER.REMOTE_USER"), QStringLiteral("DEMO"));
     setConfig(QStringLiteral("USER.REMOTE_PASS"), QStringLiteral("DEMO2026"));
     capture = std::make_unique<PrintCapture>();

@@ -2,8 +2,10 @@
 // catalogue arriving with the start-up check, patients typed and imported
 // from a folder, procedures chosen, labels printed, collection times set,
 // the preliminary order list and the barcode order sheet in the preview and
-// on paper. The laboratory is a simulator of its own, the printers are the
-// rig's CUPS queues (every job captured, its PDF text read back and its
+// on paper, the list sent, confirmed and cleared, its bag labels and final
+// list printed; and the same day with the laboratory unreachable when the
+// list goes, sent again later under the same order id. The laboratory is a simulator of its own,
+// the printers are the rig's CUPS queues (every job captured, its PDF text read back and its
 // barcodes decoded), the database an embedded one.
 #include "ClinicDayFixture.h"
 #include "entry/windows/RoundedPanel.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -173,6 +176,82 @@ protected:
         click(preview(), "btClosePrn");
     }
 
+    // " Send Final List", both questions answered Yes, the number of sample
+    // bags typed.
+    void sendFinalList(const QString& bags)
+    {
+        prompts.queueAnswer(true);
+        prompts.queueAnswer(true);
+        prompts.queueAnswer(bags);
+        click("btSendBatch");
+        EXPECT_TRUE(find<QPushButton>("btSendBatch")->isEnabled());
+        EXPECT_FALSE(find<QWidget>("ComPanel")->isVisible());
+        EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
+    }
+
+    // The laboratory's confirmation id of an order; 0 when it has none.
+    int labConfirmation(const QString& orderId)
+    {
+        return labValue(QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS WHERE "
+                                       "ACCOUNT=%1 AND ORDER_ID='%2'")
+                            .arg(kAccount, orderId))
+            .toInt();
+    }
+
+    // The laboratory's tables hold the order: every patient of the day by id
+    // and name, every procedure line, the number of patients.
+    void expectLaboratoryHolds(const QString& orderId, const QList<DayPatient>& day)
+    {
+        const QString where =
+            QStringLiteral(" WHERE ACCOUNT=%1 AND ORDER_ID='%2'").arg(kAccount, orderId);
+        const MemTable patients =
+            labQuery(QStringLiteral("SELECT RLABID, NAME FROM PATFILE") + where);
+        QStringList received;
+        for (int r = 0; r < patients.rowCount(); ++r)
+            received << patients.value(r, 0).toString() + QLatin1Char('=') +
+                            patients.value(r, 1).toString();
+        const MemTable lines =
+            labQuery(QStringLiteral("SELECT GENERICCODE FROM PATFILEDAILY") + where);
+        QStringList codes;
+        for (int r = 0; r < lines.rowCount(); ++r)
+            codes << lines.value(r, 0).toString();
+        QStringList sent;
+        QStringList sentCodes;
+        for (const DayPatient& p : day) {
+            sent << p.rlabid + QLatin1Char('=') + p.name;
+            sentCodes += p.codes;
+        }
+        EXPECT_EQ(sorted(received), sorted(sent));
+        EXPECT_EQ(sorted(codes), sorted(sentCodes));
+        EXPECT_EQ(
+            labValue(QStringLiteral("SELECT PATIENTS FROM WEB_REMOTE_ORDERS") + where).toInt(),
+            day.size());
+    }
+
+    // The papers of a confirmed send: a bag label per bag with the order id,
+    // then the final order list with every patient.
+    void expectFinalPapers(const QString& orderId, int bags, const QList<DayPatient>& day)
+    {
+        EXPECT_EQ(labelBarcodes(bags), QStringList(bags, QStringLiteral("Code39\t") + orderId));
+        const QString finalList = pdfText(reportJob());
+        EXPECT_TRUE(finalList.contains(QStringLiteral("FINAL PATIENT LIST - ") + orderId))
+            << finalList.toStdString();
+        for (const DayPatient& p : day)
+            for (const QString& text : QStringList{p.rlabid, p.name} + p.codes)
+                EXPECT_TRUE(finalList.contains(text)) << text.toStdString() << " not printed";
+    }
+
+    // After a confirmed send the local list is empty and the order id kept.
+    void expectClearedList(const QString& orderId, const QList<DayPatient>& day)
+    {
+        for (const char* table : {"PATFILE", "PATFILEDAILY", "MESSAGES"})
+            EXPECT_EQ(localRows(QString::fromLatin1(table)), 0) << table;
+        EXPECT_EQ(config("ORDERID"), orderId);
+        const QByteArray last = folder.read(QStringLiteral("Last.xml"));
+        for (const DayPatient& p : day)
+            EXPECT_TRUE(last.contains(p.rlabid.toUtf8())) << p.rlabid.toStdString();
+    }
+
     ReportPreviewPanel* preview() { return find<ReportPreviewPanel>("ReportPreview"); }
 
     QString localText(const QString& last, const QString& field)
@@ -186,7 +265,7 @@ protected:
     }
 };
 
-TEST_F(ClinicDayTest, FromTheLoginToTheListsOnPaper)
+TEST_F(ClinicDayTest, FromTheLoginToTheConfirmedSendAndTheFinalList)
 {
     const QList<DayPatient> day = morning();
     ASSERT_EQ(day.size(), 4);
@@ -196,7 +275,71 @@ TEST_F(ClinicDayTest, FromTheLoginToTheListsOnPaper)
     preliminaryList(day);
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Last.xml"))));
     barcodeSheet(day);
-
     EXPECT_EQ(errorsShown(), QStringList());
     EXPECT_EQ(noticeTexts(), QStringList());
+
+    // the list goes with two sample bags; its order id is the id of the
+    // first patient entered
+    const QString orderId = day[0].rlabid;
+    sendFinalList(QStringLiteral("2"));
+    const int confirmation = labConfirmation(orderId);
+    EXPECT_GT(confirmation, 100);
+    EXPECT_EQ(
+        noticeTexts(),
+        QStringList{QStringLiteral("Order Posted -  / Confirmation ID : %1").arg(confirmation)});
+    expectLaboratoryHolds(orderId, day);
+    // the collection time travelled with its patient
+    EXPECT_TRUE(
+        labValue(QStringLiteral("SELECT XLIST FROM PATFILE WHERE ACCOUNT=%1 AND RLABID='%2'")
+                     .arg(kAccount, orderId))
+            .toString()
+            .contains(QStringLiteral("1003=12/14/2026 08:45:00 am")));
+    expectFinalPapers(orderId, 2, day);
+    expectClearedList(orderId, day);
+
+    // later: one more bag label of the sent list, and "New Order List" on
+    // the empty list clears nothing
+    prompts.queueAnswer(QStringLiteral("1"));
+    click("btSampleBag");
+    EXPECT_EQ(labelBarcodes(1), QStringList{QStringLiteral("Code39\t") + orderId});
+    click("btNewBatch");
+    ASSERT_EQ(prompts.shownOfKind(QStringLiteral("info")).size(), 1);
+    EXPECT_EQ(prompts.shownOfKind(QStringLiteral("info"))[0].second,
+              QStringLiteral("NO DATA TO BE CLEARED"));
+    EXPECT_EQ(errorsShown(), QStringList());
+}
+
+TEST_F(ClinicDayTest, TheLaboratoryUnreachableAtSendTimeThenTheSameListSentLater)
+{
+    const QList<DayPatient> day = morning();
+    const QString orderId = day[0].rlabid;
+
+    // no laboratory server answers when the list goes: it stays, and the
+    // barcode order sheet prints instead
+    sim.fault({{QStringLiteral("path"), QStringLiteral("qrx80z.dll")},
+               {QStringLiteral("drop"), QStringLiteral("1")}});
+    sendFinalList(QStringLiteral("1"));
+    EXPECT_EQ(noticeTexts(),
+              QStringList{QStringLiteral("Server unreachable / Check Internet Connection")});
+    EXPECT_EQ(localRows(QStringLiteral("PATFILE")), 4);
+    EXPECT_EQ(localRows(QStringLiteral("PATFILEDAILY")), 7);
+    EXPECT_EQ(config("ORDERID"), QString());
+    expectSheetHolds(reportJob(), day);
+    QTest::qWait(300);
+    EXPECT_EQ(capture->newJobFiles(QStringLiteral("LABELS")), QStringList()); // no bag label
+    sim.reset();
+    EXPECT_EQ(labConfirmation(orderId), 0); // nothing arrived
+
+    // later the laboratory answers: the same list goes under the same id
+    prompts.clear();
+    sendFinalList(QStringLiteral("1"));
+    const int confirmation = labConfirmation(orderId);
+    EXPECT_GT(confirmation, 100);
+    EXPECT_EQ(
+        noticeTexts(),
+        QStringList{QStringLiteral("Order Posted -  / Confirmation ID : %1").arg(confirmation)});
+    expectLaboratoryHolds(orderId, day);
+    expectFinalPapers(orderId, 1, day);
+    expectClearedList(orderId, day);
+    EXPECT_EQ(errorsShown(), QStringList());
 }

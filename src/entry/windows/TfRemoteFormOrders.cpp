@@ -5,6 +5,7 @@
 #include "app/Tdm.h"
 #include "entry/windows/CommunicationPanel.h"
 #include "entry/windows/TfRemoteForm.h"
+#include "entry/windows/Tfcollect.h"
 #include "platform/widgets/ErrorBox.h"
 #include "server/order/BagCount.h"
 #include "server/order/FinalListSend.h"
