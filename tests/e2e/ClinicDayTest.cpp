@@ -252,6 +252,21 @@ protected:
             EXPECT_TRUE(last.contains(p.rlabid.toUtf8())) << p.rlabid.toStdString();
     }
 
+    // " Send Final List" with that many sample bags, confirmed by the
+    // laboratory: it holds the order, the papers print, the list is cleared.
+    void sendConfirmed(const QString& orderId, int bags, const QList<DayPatient>& day)
+    {
+        sendFinalList(QString::number(bags));
+        const int confirmation = labConfirmation(orderId);
+        EXPECT_GT(confirmation, 100);
+        EXPECT_EQ(noticeTexts(),
+                  QStringList{
+                      QStringLiteral("Order Posted -  / Confirmation ID : %1").arg(confirmation)});
+        expectLaboratoryHolds(orderId, day);
+        expectFinalPapers(orderId, bags, day);
+        expectClearedList(orderId, day);
+    }
+
     ReportPreviewPanel* preview() { return find<ReportPreviewPanel>("ReportPreview"); }
 
     QString localText(const QString& last, const QString& field)
@@ -281,21 +296,13 @@ TEST_F(ClinicDayTest, FromTheLoginToTheConfirmedSendAndTheFinalList)
     // the list goes with two sample bags; its order id is the id of the
     // first patient entered
     const QString orderId = day[0].rlabid;
-    sendFinalList(QStringLiteral("2"));
-    const int confirmation = labConfirmation(orderId);
-    EXPECT_GT(confirmation, 100);
-    EXPECT_EQ(
-        noticeTexts(),
-        QStringList{QStringLiteral("Order Posted -  / Confirmation ID : %1").arg(confirmation)});
-    expectLaboratoryHolds(orderId, day);
+    sendConfirmed(orderId, 2, day);
     // the collection time travelled with its patient
     EXPECT_TRUE(
         labValue(QStringLiteral("SELECT XLIST FROM PATFILE WHERE ACCOUNT=%1 AND RLABID='%2'")
                      .arg(kAccount, orderId))
             .toString()
             .contains(QStringLiteral("1003=12/14/2026 08:45:00 am")));
-    expectFinalPapers(orderId, 2, day);
-    expectClearedList(orderId, day);
 
     // later: one more bag label of the sent list, and "New Order List" on
     // the empty list clears nothing
@@ -332,14 +339,6 @@ TEST_F(ClinicDayTest, TheLaboratoryUnreachableAtSendTimeThenTheSameListSentLater
 
     // later the laboratory answers: the same list goes under the same id
     prompts.clear();
-    sendFinalList(QStringLiteral("1"));
-    const int confirmation = labConfirmation(orderId);
-    EXPECT_GT(confirmation, 100);
-    EXPECT_EQ(
-        noticeTexts(),
-        QStringList{QStringLiteral("Order Posted -  / Confirmation ID : %1").arg(confirmation)});
-    expectLaboratoryHolds(orderId, day);
-    expectFinalPapers(orderId, 1, day);
-    expectClearedList(orderId, day);
+    sendConfirmed(orderId, 1, day);
     EXPECT_EQ(errorsShown(), QStringList());
 }
