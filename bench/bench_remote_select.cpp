@@ -4,11 +4,7 @@
 // dataset document into the result table. Timed on the wall clock, as the
 // user waits for it: most of the time is spent in the simulator's process
 // and on the network, which the client's own processor time does not show.
-#include "LabsimProcess.h"
-#include "TestFolder.h"
-#include "app/Tdm.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ScriptedPrompts.h"
+#include "LabsimContext.h"
 #include "platform/net/HttpClient.h"
 #include "server/RemoteCalls.h"
 
@@ -18,20 +14,10 @@
 #include <memory>
 
 namespace {
-struct Setup
+struct Setup : LabsimContext
 {
-    LabsimProcess sim;
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    SystemClock clock;
-    std::unique_ptr<TDM> dm;
-
     Setup()
     {
-        folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
-        folder.installDatabase();
-        dm = std::make_unique<TDM>(prompts, clock);
-        dm->DataModuleCreate();
         // Grow the catalogue to 5,000 rows on the laboratory's side.
         const RemoteResult grown = RemoteScript(
             *dm,

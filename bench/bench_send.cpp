@@ -5,11 +5,7 @@
 // send is measured against: the same ORDER.XML through gzip -9 and base64,
 // posted with curl to the same simulator. The goal is at most 1.5 s, and
 // at most 1.2 times the curl pipeline.
-#include "LabsimProcess.h"
-#include "TestFolder.h"
-#include "app/Tdm.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ScriptedPrompts.h"
+#include "LabsimContext.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderExport.h"
 
@@ -23,24 +19,14 @@
 namespace {
 constexpr int Patients = 1000;
 
-struct Setup
+struct Setup : LabsimContext
 {
-    LabsimProcess sim;
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    SystemClock clock;
-    std::unique_ptr<TDM> dm;
-
     Setup()
     {
-        folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
         folder.write(QStringLiteral("servers_dns_emp.ini"),
                      QStringLiteral("[INIT]\r\nMAXADDR=1\r\n[1]\r\nBACK=%1\r\nWEB.SERVICE=%2\r\n")
                          .arg(sim.baseUrl(), LabsimProcess::servicePath())
                          .toUtf8());
-        folder.installDatabase();
-        dm = std::make_unique<TDM>(prompts, clock);
-        dm->DataModuleCreate();
         dm->account.AccountNo = QStringLiteral("1234");
         // 1,000 patients as order entry leaves them: demographics, insurance,
         // collection times, five procedure lines each

@@ -66,6 +66,27 @@ MemTable withConfirmationText(const MemTable& result, const QString& text)
     return changed;
 }
 
+// A statement prepared once and run for many rows (the lines of an order).
+class Prepared
+{
+public:
+    Prepared(QSqlDatabase& db, const QString& sql) : query_(db)
+    {
+        if (!query_.prepare(sql))
+            throw KestrovaError(query_.lastError().text());
+    }
+    void run(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            query_.bindValue(i, values[i]);
+        if (!query_.exec())
+            throw KestrovaError(query_.lastError().text());
+    }
+
+private:
+    QSqlQuery query_;
+};
+
 // "/help/NAME" anywhere in the path: the name; empty for other paths.
 QString helpName(const QString& path)
 {
@@ -291,48 +312,54 @@ HttpReply LabService::order(const HttpRequest& request, const std::optional<Faul
             {accountNo, orderId});
         database_->execute(QStringLiteral("DELETE FROM PATFILE WHERE ACCOUNT=? AND ORDER_ID=?"),
                            {accountNo, orderId});
+        // the order's LabIDs in one block of the generator
+        const qint64 lastLabId =
+            database_
+                ->select(QStringLiteral("SELECT GEN_ID(GEN_LAB_LABID, %1) FROM RDB$DATABASE")
+                             .arg(list.rowCount()))
+                .rows.value(0)
+                .value(0)
+                .toLongLong();
+        Prepared patient(
+            database_->handle(),
+            QStringLiteral("INSERT INTO PATFILE (LABID, NAME, SEX, BDATE, AGE, AGEU, ACCOUNT, "
+                           "PHYSICIAN, WDATE, EXLABID, LOCATION, ROOM, SS, INSID, MEMBERID, "
+                           "PAYERID, RLABID, ORDER_ID, CLIENT_LABID, XLIST, XTRAF) VALUES (?, ?, "
+                           "?, ?, ?, ?, ?, ?, CURRENT_DATE, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        Prepared line(database_->handle(),
+                      QStringLiteral("INSERT INTO PATFILEDAILY (LABID, ACCOUNT, WDATE, "
+                                     "GENERICCODE, ORDER_ID) VALUES (?, ?, CURRENT_DATE, ?, ?)"));
         int patients = 0;
         for (list.first(); !list.eof(); list.next()) {
-            const qint64 labId = database_->nextGeneratorValue(QStringLiteral("GEN_LAB_LABID"));
+            const qint64 labId = lastLabId - list.rowCount() + 1 + patients;
             const auto column = [&](const char* name) {
                 return list.hasField(QLatin1String(name)) ? list.fieldValue(QLatin1String(name))
                                                           : QVariant();
             };
-            database_->execute(
-                QStringLiteral(
-                    "INSERT INTO PATFILE (LABID, NAME, SEX, BDATE, AGE, AGEU, ACCOUNT, PHYSICIAN, "
-                    "WDATE, EXLABID, LOCATION, ROOM, SS, INSID, MEMBERID, PAYERID, RLABID, "
-                    "ORDER_ID, CLIENT_LABID, XLIST, XTRAF) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURRENT_DATE, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?)"),
-                {labId,
-                 column("PATNAME"),
-                 column("SEX"),
-                 column("BDATE"),
-                 column("AGE"),
-                 column("AGEU"),
-                 accountNo,
-                 column("PHYSICIAN"),
-                 column("EXLABID"),
-                 column("LOCATION"),
-                 column("ROOM"),
-                 column("SS"),
-                 column("INSID"),
-                 column("MEMBERID"),
-                 column("PAYERID"),
-                 column("RLABID"),
-                 orderId,
-                 column("LABID"),
-                 column("XLIST"),
-                 column("XTRAF")});
+            patient.run({labId,
+                         column("PATNAME"),
+                         column("SEX"),
+                         column("BDATE"),
+                         column("AGE"),
+                         column("AGEU"),
+                         accountNo,
+                         column("PHYSICIAN"),
+                         column("EXLABID"),
+                         column("LOCATION"),
+                         column("ROOM"),
+                         column("SS"),
+                         column("INSID"),
+                         column("MEMBERID"),
+                         column("PAYERID"),
+                         column("RLABID"),
+                         orderId,
+                         column("LABID"),
+                         column("XLIST"),
+                         column("XTRAF")});
             const QStringList codes =
                 list.asText(QStringLiteral("PROCS")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-            for (const QString& code : codes) {
-                database_->execute(
-                    QStringLiteral("INSERT INTO PATFILEDAILY (LABID, ACCOUNT, WDATE, GENERICCODE, "
-                                   "ORDER_ID) VALUES (?, ?, CURRENT_DATE, ?, ?)"),
-                    {labId, accountNo, code.trimmed(), orderId});
-            }
+            for (const QString& code : codes)
+                line.run({labId, accountNo, code.trimmed(), orderId});
             ++patients;
         }
         if (recorded)

@@ -93,9 +93,10 @@ TEST_F(MainWindowTest, FrameCaptionsAndPendingButtons)
     const auto* proxy = find<ProxyPanel>("pnProxy");
     EXPECT_EQ(proxy->pos(), QPoint((968 - proxy->width()) / 2, (680 - proxy->height()) / 2));
     for (QPushButton* b :
-         {button("btSendBatch"), button("btNewBatch"), button("btSampleBag"), button("brBarcode"),
-          button("brPrinter"), button("btHelp"), button("btCorrect")})
+         {button("brBarcode"), button("brPrinter"), button("btHelp"), button("btCorrect")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {button("btSendBatch"), button("btNewBatch"), button("btSampleBag")})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(button("btSendBatch")->text(), QStringLiteral(" Send Final List"));
     EXPECT_FALSE(button("btnPrices")->isVisible());
     EXPECT_EQ(find<QComboBox>("InsCombo")->count(), 2); // BCBS, MCR

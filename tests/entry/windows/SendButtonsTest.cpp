@@ -6,6 +6,7 @@
 #include "entry/PatientRecords.h"
 #include "entry/windows/CommunicationPanel.h"
 #include "entry/windows/TfRemoteForm.h"
+#include "entry/windows/Tfcollect.h"
 #include "platform/net/HttpClient.h"
 #include "platform/widgets/ErrorBox.h"
 #include "printing/windows/ReportPreviewPanel.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "LabsimProcess.h"
+#include "TestFolder.h"
+#include "app/Tdm.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ScriptedPrompts.h"
+
+#include <memory>
+
+// For the benchmarks that talk to the laboratory: a simulator of their own
+// and a started context on a program folder whose deployment settings
+// reach it, on the system clock.
+struct LabsimContext
+{
+    LabsimProcess sim;
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    SystemClock clock;
+    std::unique_ptr<TDM> dm;
+
+    LabsimContext()
+    {
+        folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
+        folder.installDatabase();
+        dm = std::make_unique<TDM>(prompts, clock);
+        dm->DataModuleCreate();
+    }
+};
