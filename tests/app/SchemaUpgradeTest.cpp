@@ -217,7 +217,7 @@ TEST(SchemaUpgrade, AnOlderDatabaseKeepsItsRows)
                               QStringLiteral("first line\r\nsecond line")});
         db->execute(QStringLiteral("INSERT INTO MESSAGES (IDX, MESS) VALUES (41, 'OBX|1|ST|x')"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4}));
 
     const auto db = openDatabase(path);
     const ResultRows patient = db->select(
