@@ -254,7 +254,7 @@ const char kHl7Order[] =
     "OBR|2|ORD5002||1026^LIPID PANEL^L|||20261214074500|||||||||1234^OKAFOR^SAMUEL\r";
 
 const char kCommaOrder[] =
-    "ROSA,DIAZ,06/20/1980,46,Y,F,DR OKAFOR,N,ER,12,O,A12,555,,,,,,,,,,NONE,1203";
+    "ROSA,DIAZ,06/20/1980,46,Y,F,\"DR OKAFOR\",N,ER,12,O,A12,555,,,,,,,,,,WALK-IN,1203";
 
 void writeAged(const QString& path, const QByteArray& bytes)
 {

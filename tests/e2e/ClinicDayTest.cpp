@@ -102,6 +102,7 @@ protected:
         dropOrderFiles(inbox);
         const QString log = importFolder(inbox);
         EXPECT_EQ(log.count(QStringLiteral("Patient imported")), 2) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("NOT FOUND"))) << log.toStdString();
         EXPECT_EQ(QDir(inbox).entryList(QDir::Files), QStringList());
         EXPECT_EQ(QDir(folder.file(QStringLiteral("import/orders"))).entryList(QDir::Files),
                   (QStringList{QStringLiteral("orm_5001.hl7"), QStringLiteral("walkin.txt")}));
