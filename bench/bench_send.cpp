@@ -87,6 +87,33 @@ static void BM_SendOrderList(benchmark::State& state)
 }
 BENCHMARK(BM_SendOrderList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// The parts of the send, to see where its time goes.
+static void BM_SendParts(benchmark::State& state)
+{
+    TDM& dm = *setup().dm;
+    const int part = int(state.range(0));
+    const OrderExport exported = ExportOrderList(dm);
+    for (auto _ : state) {
+        bool ok = true;
+        if (part == 0)
+            ok = ExportOrderList(dm).ok;
+        else if (part == 1)
+            ok = SendOrder(dm, exported.orderId).ok();
+        else
+            ok = ConfirmOrder(dm, exported.orderId).confirmed();
+        if (!ok) {
+            state.SkipWithError("the part failed");
+            break;
+        }
+    }
+    state.SetLabel(part == 0 ? "export" : part == 1 ? "/ORDER" : "confirmation");
+}
+BENCHMARK(BM_SendParts)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
 static void BM_GzipBase64Curl(benchmark::State& state)
 {
     Setup& s = setup();

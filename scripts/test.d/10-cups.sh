@@ -131,7 +131,8 @@ CONF
     /usr/sbin/cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" \
       >"$root/log/cupsd.out" 2>&1 &
     local pid=$!
-    CLEANUP+=("kill $pid 2>/dev/null")
+    # cupsd writes its state while it stops: wait for it before its folder goes
+    CLEANUP+=("kill $pid 2>/dev/null; for _ in {1..50}; do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; wait $pid 2>/dev/null")
     for ((i = 0; i < 200; i++)); do
       if [[ -S "$root/cups.sock" ]] && lpstat -h "$root/cups.sock" -r >/dev/null 2>&1; then
         return 0

@@ -23,8 +23,11 @@ CONF
 tinyproxy -d -c "$PROXY_RIG/tinyproxy.conf" >"$PROXY_RIG/stdout.log" 2>&1 &
 PROXY_PID=$!
 CLEANUP+=("kill $PROXY_PID")
-for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$PROXY_PORT") 2>/dev/null && break
+# tinyproxy listens before it has read its configuration (it logs
+# "Reloading config file finished" when done); a call in between is dropped.
+for _ in $(seq 100); do
+  grep -q "config file finished" "$PROXY_RIG/tinyproxy.log" 2>/dev/null &&
+    (exec 3<>"/dev/tcp/127.0.0.1/$PROXY_PORT") 2>/dev/null && break
   sleep 0.1
 done
 export PROXY_HOST=127.0.0.1 PROXY_PORT PROXY_USER PROXY_PASS

@@ -25,17 +25,20 @@ SchemaUpgrade::SchemaUpgrade(const QString& databasePath, const QString& user,
 }
 
 namespace {
-// The column whose presence marks each step as done, and its table.
+// What marks each step as done: a column of a table, or, for a step that
+// only redefines procedures, a comment on a procedure (written last).
 struct Probe
 {
-    const char* table;
-    const char* column;
+    const char* table;  // or the procedure
+    const char* column; // or the comment the procedure carries
+    bool procedureComment = false;
 };
 constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
     {"PATFILE", "INSID"},
     {"PATFILE", "RLABID"},
     {"PATFILE", "HL7ZE"},
     {"IMPORTED_FILES", "FILE_KEY"},
+    {"GET_BARCODES", "groups continue across rows", true},
 };
 
 const Probe& probeOf(int step)
@@ -44,17 +47,26 @@ const Probe& probeOf(int step)
         throw KestrovaError(QStringLiteral("There is no upgrade step %1.").arg(step));
     return kProbes[step - 1];
 }
+
+bool stepDone(const Database& db, int step)
+{
+    const Probe& probe = probeOf(step);
+    const QString name = QString::fromLatin1(probe.table);
+    const QString mark = QString::fromLatin1(probe.column);
+    const ResultRows found =
+        probe.procedureComment
+            ? db.select(QStringLiteral("select 1 as FOUND from rdb$procedures\n"
+                                       "where rdb$procedure_name=:UpProc and "
+                                       "cast(rdb$description as varchar(200))=:UpMark"),
+                        {name, mark})
+            : db.select(QStringLiteral("select 1 as FOUND\n"
+                                       "from rdb$relation_fields\n"
+                                       "where rdb$relation_name=:UpTable and "
+                                       "rdb$field_name=:UpField"),
+                        {name, mark});
+    return !found.isEmpty();
+}
 } // namespace
-
-QString SchemaUpgrade::probeColumn(int step)
-{
-    return QString::fromLatin1(probeOf(step).column);
-}
-
-QString SchemaUpgrade::probeTable(int step)
-{
-    return QString::fromLatin1(probeOf(step).table);
-}
 
 QString SchemaUpgrade::scriptText(int step)
 {
@@ -69,21 +81,12 @@ QString SchemaUpgrade::scriptText(int step)
 
 void SchemaUpgrade::UpgradeStep(int step)
 {
-    const QString column = probeColumn(step);
-    const QString table = probeTable(step);
     const QString script = scriptText(step);
     Database db;
     db.setDatabaseName(path_);
     db.setCredentials(user_, password_);
     db.open();
-    const ResultRows probe = db.select(QStringLiteral("select rdb$field_name as UpdateField\n"
-                                                      "from rdb$relation_fields\n"
-                                                      "where rdb$relation_name=:UpTable and "
-                                                      "rdb$field_name=:UpField"),
-                                       {table, column});
-    const QString found =
-        probe.isEmpty() ? QString() : probe.value(0, QStringLiteral("UPDATEFIELD")).toString();
-    if (found.trimmed() != column) {
+    if (!stepDone(db, step)) {
         upgraded_ = true;
         // One transaction per step: a statement the server rejects leaves
         // the file as it was before the step, and the next start runs the

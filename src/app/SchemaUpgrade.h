@@ -3,29 +3,28 @@
 #include <QString>
 
 // Brings the program's database up to date. Each numbered step adds what
-// an older file lacks; a probe for one column (of PATFILE for steps 1-3, of
-// the import's file record for step 4) tells whether the step is needed.
+// an older file lacks; a probe tells whether the step is needed: one column
+// (of PATFILE for steps 1-3, of the import's file record for step 4), or the
+// comment that step 5 leaves on GET_BARCODES after redefining the label and
+// export procedures.
 // The upgrade always works on its own connection to the file it is given.
 class SchemaUpgrade
 {
 public:
     // The steps are numbered 1 to StepCount and run in that order.
-    static constexpr int StepCount = 4;
+    static constexpr int StepCount = 5;
 
     SchemaUpgrade(const QString& databasePath, const QString& user, const QString& password);
 
-    // Runs step 1 to StepCount when its probe column is missing, as one
+    // Runs step 1 to StepCount when its probe is missing, as one
     // transaction. A statement the server rejects ends the step with a
     // KestrovaError and undoes the statements of the step already run, so
     // the next run finds the probe column still missing and runs it again.
     void UpgradeStep(int step);
 
-    // True once a step found its column missing and began its script.
+    // True once a step found its probe missing and began its script.
     bool upgraded() const { return upgraded_; }
 
-    // The probe column of a step and the table it belongs to.
-    static QString probeColumn(int step);
-    static QString probeTable(int step);
     // The SQL text of a step (1 to StepCount) or of the base schema (0).
     static QString scriptText(int step);
 

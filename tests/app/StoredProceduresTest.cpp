@@ -227,11 +227,11 @@ TEST_F(StoredProceduresTest, ConfigCountersDepartmentsAndIds)
 
 // Values longer than PAT_EXPORT's outputs (possible through imports) are cut
 // to fit, so one such patient never stops the list from being exported.
-// Checked on every definition of the procedure: the delivered file's, and
-// those of steps 2 and 3.
+// Checked on the definition of a new file before its upgrade and on the one
+// every upgraded database ends with.
 TEST(PatExport, ValuesLongerThanTheOutputsAreClipped)
 {
-    for (const int lastStep : {0, 2, 3}) {
+    for (const int lastStep : {0, SchemaUpgrade::StepCount}) {
         SCOPED_TRACE(lastStep);
         TestFolder folder;
         const QString path = folder.installPreUpgradeDatabase();

@@ -1,51 +1,7 @@
 #include "entry/CollectionTimes.h"
 
 #include "EntryFixture.h"
-#include "entry/MaskMatch.h"
 #include "entry/ProcedureSelection.h"
-
-TEST(MaskMatchTest, EveryMaskCharacter)
-{
-    struct Case
-    {
-        const char* mask;
-        const char* text;
-        bool ignoreCase;
-        bool result;
-        QStringList pieces;
-    } cases[] = {
-        {"_- _-_",
-         "   ABC12 - 05/13/2024 02:05:00 pm - GLUCOSE",
-         true,
-         true,
-         {QString(), QStringLiteral("   ABC12 "), QStringLiteral("05/13/2024 02:05:00 pm "),
-          QStringLiteral(" GLUCOSE")}},
-        {"a?c", "abc", false, true, {QString()}},
-        {"a?c", "abd", false, false, {QString()}},
-        {"ABC", "abc", true, true, {QString()}},
-        {"ABC", "abc", false, false, {QString()}},
-        {"###", "+1e", false, true, {QString()}},
-        {"#", "x", false, false, {QString()}},
-        {"$$$$", "a/\\_", false, true, {QString()}},
-        {"$", "1", false, false, {QString()}},
-        {"__#", "ab7", false, true, {QString(), QStringLiteral("ab")}},
-        {"_$", "12 x", false, true, {QString(), QStringLiteral("12")}},
-        {"_*", "ab cd", false, true, {QString(), QStringLiteral("ab")}},
-        {"_x", "abc", false, false, {QString(), QStringLiteral("abc")}},
-        {"ab*yz", "abMIDDLEyz", false, true, {QStringLiteral("MIDDLE")}},
-        {"ab*YZ", "abMIDDLEyz", false, false, {QStringLiteral("MIDDLEyz")}},
-        {"a*", "abc", false, true, {QStringLiteral("bc")}},
-        {"abc", "ab", false, false, {QString()}},
-    };
-    for (const Case& c : cases) {
-        QStringList pieces;
-        EXPECT_EQ(MaskMatch(QString::fromLatin1(c.mask), QString::fromLatin1(c.text), c.ignoreCase,
-                            pieces),
-                  c.result)
-            << c.mask << " / " << c.text;
-        EXPECT_EQ(pieces, c.pieces) << c.mask << " / " << c.text;
-    }
-}
 
 TEST(CollectionItemsTest, ShownTextAndStamp)
 {

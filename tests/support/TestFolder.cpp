@@ -1,5 +1,6 @@
 #include "TestFolder.h"
 
+#include "app/SchemaUpgrade.h"
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScriptRunner.h"
@@ -135,9 +136,10 @@ QByteArray TestFolder::read(const QString& name) const
 
 QStringList currentSchemaScripts()
 {
-    return {QStringLiteral("schema_base.sql"), QStringLiteral("upgrade_1.sql"),
-            QStringLiteral("upgrade_2.sql"), QStringLiteral("upgrade_3.sql"),
-            QStringLiteral("upgrade_4.sql")};
+    QStringList scripts{QStringLiteral("schema_base.sql")};
+    for (int step = 1; step <= SchemaUpgrade::StepCount; ++step)
+        scripts << QStringLiteral("upgrade_%1.sql").arg(step);
+    return scripts;
 }
 
 QString TestFolder::installDatabase(const QString& name) const

@@ -1,16 +1,6 @@
 #include "entry/windows/EntryControls.h"
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry, const std::function<void()>& clicked)
 {
     QPushButton* b = makeButton(parent, name, caption, geometry);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/NamedButton.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -22,10 +24,8 @@ enum class EntryCommand
 };
 
 // Small helpers for the entry windows: named controls at fixed places, as
-// the windows are laid out.
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry);
-// The same, calling `clicked` when it is pressed.
+// the windows are laid out (makeButton without a handler is in NamedButton.h).
+// A named button calling `clicked` when it is pressed.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry, const std::function<void()>& clicked);
 // A button of an entry page whose command goes out through the page's

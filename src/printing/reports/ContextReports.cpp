@@ -5,9 +5,9 @@
 #include "printing/reports/ReportHeader.h"
 #include "printing/reports/ReportSources.h"
 
-bool SaveLastList(TDM& dm)
+bool SaveLastList(TDM& dm, const std::optional<QList<int>>& onlyLabIds)
 {
-    return SaveLastList(ReportSourcesOf(dm));
+    return SaveLastList(ReportSourcesOf(dm), onlyLabIds);
 }
 
 OrderListRequest OrderListRequestOf(const TDM& dm, bool finalList, const QString& versionCaption)

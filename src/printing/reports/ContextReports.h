@@ -27,8 +27,9 @@ class TDM;
 // `caption` is the main window's version label, or VersionCaption(dm)
 // where there is no window.
 
-// Copies the local list to Last.xml and stamps LIST.TIME (see LastList.h).
-bool SaveLastList(TDM& dm);
+// Copies the local list (or the lines of the patients `onlyLabIds`) to
+// Last.xml and stamps LIST.TIME (see LastList.h).
+bool SaveLastList(TDM& dm, const std::optional<QList<int>>& onlyLabIds = std::nullopt);
 
 // A request for the context's current order id and confirmation.
 OrderListRequest OrderListRequestOf(const TDM& dm, bool finalList, const QString& versionCaption);

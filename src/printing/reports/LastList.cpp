@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 QString LastListPath(const QString& programFolder)
 {
@@ -20,10 +21,15 @@ QString ListTimeText(const QDateTime& moment)
     return QLocale::c().toString(moment, QStringLiteral("MMM/dd/yyyy hh:mm ap"));
 }
 
-bool SaveLastList(const ReportSources& sources)
+bool SaveLastList(const ReportSources& sources, const std::optional<QList<int>>& onlyLabIds)
 {
-    const MemTable lines =
-        sources.db.selectTable(QStringLiteral("SELECT * FROM V_DAILY ORDER BY LABID"));
+    MemTable lines = sources.db.selectTable(QStringLiteral("SELECT * FROM V_DAILY ORDER BY LABID"));
+    if (onlyLabIds) {
+        const QSet<int> wanted(onlyLabIds->begin(), onlyLabIds->end());
+        for (int row = lines.rowCount() - 1; row >= 0; --row)
+            if (!wanted.contains(lines.value(row, QStringLiteral("LABID")).toInt()))
+                lines.removeRow(row);
+    }
     if (lines.rowCount() == 0)
         return false;
     const QString path = LastListPath(sources.programFolder);

@@ -3,7 +3,9 @@
 #include "platform/data/MemTable.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <optional>
 
 struct ReportSources;
 
@@ -23,7 +25,11 @@ QString ListTimeText(const QDateTime& moment);
 // time. An empty local list changes nothing (the previous copy stays) and
 // gives false. Throws KestrovaError when the file cannot be written or read
 // back whole; LIST.TIME is then left as it was.
-bool SaveLastList(const ReportSources& sources);
+// With `onlyLabIds` only the lines of those patients are copied: after a
+// send, the final list shows what the laboratory received and not the
+// lines of a patient that stayed behind.
+bool SaveLastList(const ReportSources& sources,
+                  const std::optional<QList<int>>& onlyLabIds = std::nullopt);
 
 // The saved list; throws KestrovaError when no list has been saved yet or
 // the file cannot be read.

@@ -25,11 +25,12 @@ void resetOrderState(TDM& dm, SendProgress& progress)
     dm.order.ConfirmationText.clear();
 }
 
-// Last.xml must hold the list that was sent before anything is cleared.
-void saveSentList(TDM& dm)
+// Last.xml must hold the list that was sent, the lines of the exported
+// patients, before anything is cleared.
+void saveSentList(TDM& dm, const QList<int>& sentLabIds)
 {
     try {
-        if (!SaveLastList(dm))
+        if (!SaveLastList(dm, sentLabIds))
             throw KestrovaError(QStringLiteral("The list has no procedure line to save."));
         syncFolder(dm.ExeDir);
     } catch (const KestrovaError& e) {
@@ -103,7 +104,7 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     // The laboratory has the list: its id is kept for "Sample Bags" before
     // anything else can fail.
     dm.config().AddConfig(Config::OrderId, exported.orderId);
-    saveSentList(dm);
+    saveSentList(dm, exported.labIds);
     outcome.patientsKept = ClearSentOrders(dm, exported.labIds);
     if (outcome.patientsKept > 0)
         dm.ShowNotice(QStringLiteral("Patients kept on the list"),

@@ -6,16 +6,6 @@
 #include <QScreen>
 #include <QTableView>
 
-QPushButton* serviceButton(QWidget* parent, const char* name, const QString& caption,
-                           const QRect& geometry)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTableView* serviceGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                         const QRect& geometry)
 {

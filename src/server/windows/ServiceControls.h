@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/NamedButton.h"
+
 #include <QProgressBar>
 #include <QRect>
 #include <QString>
@@ -12,9 +14,6 @@ class QWidget;
 // Controls the windows of the laboratory's services share, named as the
 // windows' code and tests find them.
 
-// A push button that never takes Enter as the dialog's default.
-QPushButton* serviceButton(QWidget* parent, const char* name, const QString& caption,
-                           const QRect& geometry);
 // A read-only grid that selects whole rows, one at a time.
 QTableView* serviceGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                         const QRect& geometry);

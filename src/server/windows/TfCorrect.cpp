@@ -34,10 +34,10 @@ TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     setModal(true);
     resize(860, 640);
 
-    QPushButton* download = serviceButton(this, "btNewBatch", QStringLiteral("Download Rejected"),
-                                          QRect(12, 12, 180, 34));
-    QPushButton* upload = serviceButton(this, "AdvGlowButton1", QStringLiteral("Upload Corrected"),
-                                        QRect(204, 12, 180, 34));
+    QPushButton* download =
+        makeButton(this, "btNewBatch", QStringLiteral("Download Rejected"), QRect(12, 12, 180, 34));
+    QPushButton* upload = makeButton(this, "AdvGlowButton1", QStringLiteral("Upload Corrected"),
+                                     QRect(204, 12, 180, 34));
     QLabel* form = caption(this, QStringLiteral("MSO 8.3"), QRect(12, 58, 200, 22));
     QFont bold = form->font();
     bold.setBold(true);
@@ -86,7 +86,7 @@ TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     member_->setGeometry(204, 208, 260, 26);
     upperCaseInput(member_);
     QPushButton* save =
-        serviceButton(this, "btSavePat", QStringLiteral("Save Changes"), QRect(476, 204, 180, 34));
+        makeButton(this, "btSavePat", QStringLiteral("Save Changes"), QRect(476, 204, 180, 34));
 
     model_ = new MemTableModel({{QStringLiteral("WDATE"), QStringLiteral("WDATE")},
                                 {QStringLiteral("LABID"), QStringLiteral("LABID")},
@@ -102,7 +102,7 @@ TfCorrect::TfCorrect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 
     bar_ = busyBar(this, "pb", QRect(12, 596, 600, 24));
     QPushButton* closeButton =
-        serviceButton(this, "btClose", QStringLiteral("Close"), QRect(736, 592, 112, 34));
+        makeButton(this, "btClose", QStringLiteral("Close"), QRect(736, 592, 112, 34));
 
     connect(download, &QPushButton::clicked, this,
             [this] { reportErrors([this] { btNewBatchClick(); }, this); });

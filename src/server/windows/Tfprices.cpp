@@ -33,13 +33,12 @@ Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     setModal(true);
     resize(900, 600);
 
-    QPushButton* get = serviceButton(this, "btGetPrices", QStringLiteral("Get Account Prices"),
-                                     QRect(12, 12, 180, 34));
+    QPushButton* get = makeButton(this, "btGetPrices", QStringLiteral("Get Account Prices"),
+                                  QRect(12, 12, 180, 34));
     code_ = searchBox(this, "Edit1", QStringLiteral("Search Code"), QRect(220, 26, 140, 26));
     words_ =
         searchBox(this, "Edit2", QStringLiteral("Search Description"), QRect(380, 26, 300, 26));
-    QPushButton* clean =
-        serviceButton(this, "btClean", QStringLiteral("x"), QRect(690, 24, 30, 30));
+    QPushButton* clean = makeButton(this, "btClean", QStringLiteral("x"), QRect(690, 24, 30, 30));
 
     // prices right-aligned, in cents
     const auto price = [](const char* field, const char* header) {
@@ -62,7 +61,7 @@ Tfprices::Tfprices(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 
     bar_ = busyBar(this, "bar", QRect(12, 554, 600, 24));
     QPushButton* closeButton =
-        serviceButton(this, "btClose", QStringLiteral("Close"), QRect(776, 550, 112, 34));
+        makeButton(this, "btClose", QStringLiteral("Close"), QRect(776, 550, 112, 34));
 
     connect(get, &QPushButton::clicked, this,
             [this] { reportErrors([this] { btGetPricesClick(); }, this); });

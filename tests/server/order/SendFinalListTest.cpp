@@ -109,9 +109,16 @@ TEST_F(SendFinalList, aConfirmedListIsStoredClearedAndItsPapersPrint)
                                             QStringLiteral("hide"), QStringLiteral("final on"),
                                             QStringLiteral("hide"), QStringLiteral("final off")}));
 
-    // Last.xml holds the lines of the list as it was sent
+    // Last.xml holds the lines of the list as it was sent, not the line of
+    // the patient that stayed
     const MemTable last = LoadLastList(dm->ExeDir);
-    EXPECT_EQ(last.rowCount(), 4);
+    QStringList lastLines;
+    for (int row = 0; row < last.rowCount(); ++row)
+        lastLines << last.value(row, QStringLiteral("LABID")).toString() + QLatin1Char(':') +
+                         last.value(row, QStringLiteral("GENERICCODE")).toString();
+    lastLines.sort();
+    EXPECT_EQ(lastLines, QStringList({QStringLiteral("1:CBC"), QStringLiteral("1:GLU"),
+                                      QStringLiteral("2:TSH")}));
 
     // ORDER_SENT.XML is the text that was packed, ORDER.XML's lines with CR LF
     const QList<QJsonObject> posts = orderPosts();
@@ -177,7 +184,7 @@ TEST_F(SendFinalList, aListThatIsNotConfirmedStaysAndItsBarcodeSheetPrints)
          connectionFail,
          SendResult::NotSent},
         {"time-out",
-         {fault({{"path", "/ORDER"}, {"delay_ms", "3500"}})},
+         {fault({{"path", "/ORDER"}, {"delay_ms", "8000"}})},
          connectionFail,
          SendResult::NotSent},
         {"confirmation 100",
