@@ -49,9 +49,10 @@ endfunction()
 # tests of the subsystems add kestrova_test_context to DEPS for the started
 # context. A folder without its own main.cpp gets the shared entry point
 # with a core application object, with GUI a GUI application object (tests
-# that draw), or with WIDGETS a widgets application object.
+# that draw), or with WIDGETS a widgets application object. With XVFB its
+# cases run on a virtual X display of their own (Xvfb), as real windows.
 function(kestrova_test name)
-  cmake_parse_arguments(ARG "GUI;WIDGETS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS;XVFB" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -70,6 +71,10 @@ function(kestrova_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     KESTROVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KESTROVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(ARG_XVFB)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/on-virtual-display.sh)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${name})

@@ -1,74 +1,29 @@
 // The pictures of the entry windows in docs/screenshots, taken under Xvfb by
 // scripts/screenshots.sh (the test label kestrova_screenshots, left out of
-// the default run). Each picture is checked against its window: the window's
-// size, and the control the picture is about visible on it. Without
-// KESTROVA_SCREENSHOT_DIR the pictures go to a temporary folder.
+// the default run). Each picture is checked against its window
+// (ScreenshotFolder).
 #include "../EntryFixture.h"
 #include "NamedChild.h"
+#include "ScreenshotFolder.h"
 #include "app/windows/TfPass.h"
 #include "entry/ProcedureSelection.h"
 #include "entry/windows/TfRemoteForm.h"
 #include "entry/windows/Tfcollect.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Whether a part of a picture holds more than one colour: something is
-// drawn there.
-bool drawn(const QImage& part)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < part.height() && colours.size() < 2; ++y)
-        for (int x = 0; x < part.width() && colours.size() < 2; ++x)
-            colours.insert(part.pixel(x, y));
-    return colours.size() > 1;
-}
-
-} // namespace
 
 class Screenshot : public EntryFixture
 {
 protected:
-    // Saves the window's picture as NAME.png and checks it: the window's
-    // size, and the control named `shows` visible and drawn on it.
     void take(QWidget* window, const char* name, QSize size, const char* shows)
     {
-        QCoreApplication::processEvents();
-        const QString file =
-            dir() + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
-        ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
-        const QImage picture(file);
-        const qreal ratio = window->devicePixelRatioF();
-        EXPECT_EQ(window->size(), size) << name;
-        EXPECT_EQ(picture.size(), size * ratio) << name;
-
-        const QWidget* shown = named<QWidget>(window, shows);
-        EXPECT_TRUE(shown->isVisible()) << name << ": " << shows << " is hidden";
-        const QRect where(shown->mapTo(window, QPoint(0, 0)), shown->size());
-        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(where))
-            << name << ": " << shows << " lies outside the window";
-        const QRect inPicture(where.topLeft() * ratio, where.size() * ratio);
-        EXPECT_TRUE(drawn(picture.copy(inPicture))) << name << ": " << shows << " is blank";
+        pictures.take(window, name, size, shows);
     }
 
-    QString dir()
-    {
-        const QString wanted = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
-        if (wanted.isEmpty())
-            return temporary.path();
-        QDir().mkpath(wanted);
-        return wanted;
-    }
-
-    QTemporaryDir temporary;
+    ScreenshotFolder pictures;
 };
 
 TEST_F(Screenshot, EntryWindows)
