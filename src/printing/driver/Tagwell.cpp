@@ -145,8 +145,11 @@ void TTagwell::StartLabel()
         const QString printer = spooler_.SelectPrinterByName(PrinterName);
         const std::optional<QSizeF> dpi =
             printer.isEmpty() ? std::nullopt : spooler_.resolution(printer);
-        pageDpiX_ = dpi ? dpi->width() : 300;
-        pageDpiY_ = dpi ? dpi->height() : 300;
+        // A queue that reports no resolution (a raw or PDF queue) is taken to
+        // be the label printer the layout's dot positions are made for;
+        // anything finer would squeeze the label's lines into each other.
+        pageDpiX_ = dpi ? dpi->width() : LabelDpi;
+        pageDpiY_ = dpi ? dpi->height() : LabelDpi;
         page_.begin(pageDpiX_, pageDpiY_, BarCodeWidth, QStringLiteral("Veltran Tagwell v2"));
         break;
     }

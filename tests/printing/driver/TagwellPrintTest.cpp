@@ -182,8 +182,8 @@ TEST_F(TagwellPrint, graphicModeSelectsThePrinterByPartOfItsName)
     driver_.PrinterType = QStringLiteral("G");
     driver_.StartLabel();
     EXPECT_EQ(driver_.currentPrinter(), QStringLiteral("Thermal_Labels_2"));
-    // Raw queues report no resolution: 300 pixels per inch.
-    EXPECT_EQ(driver_.page().dpiX(), 300);
+    // Raw queues report no resolution: the label printer's 200 dots per inch.
+    EXPECT_EQ(driver_.page().dpiX(), 200);
 }
 
 TEST_F(TagwellPrint, graphicFontPrefixChangesTheSizeForLaterTexts)
@@ -214,9 +214,9 @@ TEST_F(TagwellPrint, graphicBarcodeIsPlacedInInchesLowerAndShorter)
     ASSERT_EQ(driver_.page().items().size(), 1);
     const LabelPage::Item& bar = driver_.page().items()[0];
     EXPECT_EQ(bar.symbology, BarcodeSymbology::Code39);
-    EXPECT_DOUBLE_EQ(bar.positionInches.x(), 0.2);
-    EXPECT_DOUBLE_EQ(bar.positionInches.y(), 40.0 / 300 + 0.03125);
-    EXPECT_DOUBLE_EQ(bar.heightInches, 80.0 / 300 - 0.015625);
+    EXPECT_DOUBLE_EQ(bar.positionInches.x(), 60.0 / 200);
+    EXPECT_DOUBLE_EQ(bar.positionInches.y(), 40.0 / 200 + 0.03125);
+    EXPECT_DOUBLE_EQ(bar.heightInches, 80.0 / 200 - 0.015625);
 }
 
 TEST_F(TagwellPrint, previewShowsTheGraphicLabelInsteadOfPrinting)
