@@ -97,8 +97,8 @@ TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
         openTestDatabase(db, path);
         db.execute(QStringLiteral(
             "ALTER TABLE PATFILE ADD RLABID VARCHAR(15), ADD HL7ZE BLOB SUB_TYPE 1"));
-        db.execute(QStringLiteral(
-            "COMMENT ON PROCEDURE GET_BARCODES IS 'groups continue across rows'"));
+        db.execute(
+            QStringLiteral("COMMENT ON PROCEDURE GET_BARCODES IS 'groups continue across rows'"));
     }
     EXPECT_EQ(runSteps(path), (QList<int>{1, 4}));
 }

@@ -15,7 +15,7 @@ class Database;
 struct Fault
 {
     QString path;
-    QString sql; // when set: only requests whose field SQL contains it
+    QString sql;                           // when set: only requests whose field SQL contains it
     int status = 0;                        // answer with this status instead
     int delayMs = 0;                       // wait before answering (past the client's time-out)
     bool drop = false;                     // close the connection without an answer
