@@ -1,6 +1,7 @@
 // Speed of the validation rules: ApplyRule with the default rules of the
 // HL7 import over many different patients, one HL7 file's 27 rules, and
 // plain expressions of the script engine.
+#include "import/ImportRules.h"
 #include "import/validation/ValidationLibrary.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "script/ScriptEngine.h"
@@ -13,42 +14,16 @@
 
 namespace {
 
-struct RuleSpec
-{
-    const char* key;
-    char kind;
-    const char* rule;
-};
-
-// the default rules of the HL7 import, in the order applied
-const RuleSpec kRules[] = {
-    {"VALID.NAME", 'S', "between(len(x),1,15) | x | mid(x,1,15)"},
-    {"VALID.LASTNAME", 'S', "between(len(x),1,25) | x | mid(x,1,25)"},
-    {"VALID.FULLNAME", 'S', "between(len(x),2,40) | x | mid(x,1,40)"},
-    {"VALID.BDATE", 'D', "IsDate(x) | replace(x,\" \",\"\") | "},
-    {"VALID.AGE", 'I', "between(x,0,150) | x | "},
-    {"VALID.AGEU", 'S', "len(x)>0 and InStr(\"YMWDH\",x)>0| x | \"Y\" "},
-    {"VALID.SEX", 'S', "len(x)>0 and InStr(\"MFU\",x)>0| x |  "},
-    {"VALID.PHYSICIAN", 'S', "len(x)<20| x | mid(x, 1,20) "},
-    {"VALID.MC", 'S', "len(x)>0 and InStr(\"YT\",x)>0| \"T\" | \"N\" "},
-    {"VALID.INSID", 'S', "len(x)<20 | x | mid(x,1,20)"},
-    {"VALID.MEMBERID", 'S', "len(x)<20 | x | mid(x,1,20)"},
-    {"VALID.PAYERID", 'S', "len(x)<20 | x | mid(x,1,20)"},
-    {"VALID.LOCATION", 'S', "len(x)<20 | x | mid(x,1,20)"},
-    {"VALID.ROOM", 'S', "len(x)<10 | x | mid(x,1,10)"},
-    {"VALID.INOUT", 'S', "InStr(\"IOE\",x)>0 | mid(x,1,1) | "},
-    {"VALID.EXLABID", 'S', "len(x)<20| x | mid(x,1,20) "},
-    {"VALID.PHONE", 'S', "len(x)<=11| x | mid(x,1,11)"},
-    {"VALID.HEIGHT", 'N', "(n>0) and (n<12*8) | x |  "},
-    {"VALID.WEIGHT", 'N', "(n>0) and (n<1000) | x |  "},
-    {"VALID.VOLUMEN", 'N', "(n>0) | x |  "},
-    {"VALID.CREAT", 'N', "(n>0) | x | "},
-    {"VALID.PREGWEEKS", 'N', "(n>0) and (n<42)| x | "},
-    {"VALID.DIABETIC", 'S', "len(x)>0 and InStr(\"YN\",x)>0| YN(x) | "},
-    {"VALID.ABORTIONS", 'S', "len(x)>0 and InStr(\"YN\",x)>0| YN(x) | "},
-    {"VALID.LABORS", 'S', "InStr(\"YN\",x)>0| YN(x) | "},
-    {"VALID.PREGNANCIES", 'S', "len(x)>0 and InStr(\"YN\",x)>0| YN(x) | "},
-    {"VALID.NOTES", 'S', "len(x)<100| x | mid(x,1,100) "},
+// The default rules of the HL7 import, in the order applied, taken from the
+// import's own catalogue so the benchmark times the texts a site starts with.
+const ImportRule kRules[] = {
+    Hl7Rules::Name,      Hl7Rules::LastName,  Hl7Rules::FullName,  Hl7Rules::BDate,
+    Hl7Rules::Age,       Hl7Rules::AgeU,      Hl7Rules::Sex,       Hl7Rules::Physician,
+    Hl7Rules::Mc,        Hl7Rules::InsId,     Hl7Rules::MemberId,  Hl7Rules::PayerId,
+    Hl7Rules::Location,  Hl7Rules::Room,      Hl7Rules::InOut,     Hl7Rules::ExLabId,
+    Hl7Rules::Phone,     Hl7Rules::Params[0], Hl7Rules::Params[1], Hl7Rules::Params[2],
+    Hl7Rules::Params[3], Hl7Rules::Params[4], Hl7Rules::Params[5], Hl7Rules::Params[6],
+    Hl7Rules::Params[7], Hl7Rules::Params[8], Hl7Rules::Notes,
 };
 constexpr int kRuleCount = sizeof kRules / sizeof kRules[0];
 static_assert(kRuleCount == 27);
@@ -66,9 +41,8 @@ const std::vector<PreparedRule>& preparedRules()
 {
     static const std::vector<PreparedRule> list = [] {
         std::vector<PreparedRule> rules;
-        for (const RuleSpec& r : kRules)
-            rules.push_back(
-                {QString::fromLatin1(r.key), QString::fromUtf8(r.rule), QLatin1Char(r.kind)});
+        for (const ImportRule& r : kRules)
+            rules.push_back({r.keyText(), r.defaultText(), QLatin1Char(r.kind)});
         return rules;
     }();
     return list;
@@ -145,7 +119,7 @@ struct Library
         const PreparedRule& r = preparedRules()[static_cast<std::size_t>(rule)];
         return lib.ApplyRule(section, r.key, r.rule, r.kind, value);
     }
-    const QString section = QStringLiteral("VALIDATION");
+    const QString section = ImportSections::Hl7Rules;
 };
 
 void BM_ApplyRule(benchmark::State& state)
