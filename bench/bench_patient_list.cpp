@@ -8,7 +8,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ScriptedPrompts.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -74,12 +73,3 @@ void BM_AddProcedure(benchmark::State& state)
 }
 BENCHMARK(BM_AddProcedure)->Unit(benchmark::kMillisecond)->Iterations(50);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "platform/net/HttpClient.h"
 #include "server/RemoteCalls.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -68,12 +67,3 @@ static void BM_ProbeRefused(benchmark::State& state)
         benchmark::DoNotOptimize(web.post(dead).ok);
 }
 BENCHMARK(BM_ProbeRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -81,7 +81,7 @@ TEST_F(BarcodeSheet, eighteenPatientsFillOnePageAndTheNineteenthStartsTheNext)
         EXPECT_FALSE(texts.contains(QStringLiteral("LabID")));
     }
     EXPECT_TRUE(textsOn(doc, 1).contains(QStringLiteral("19-DOE, JANE-3/4/1990-34-Y-F")));
-    EXPECT_TRUE(textsOn(doc, 1).contains(rlabid(19)));
+    EXPECT_TRUE(textsOn(doc, 1).contains(testRlabid(19)));
 
     // every symbol read back from the PDF holds its patient's exact text (the
     // decoder may report a symbol twice)
@@ -120,7 +120,7 @@ TEST_F(BarcodeSheet, detailAndIdLinesComeFromTheFieldsWhateverTheirValues)
         const QStringList texts = textsOn(produce(), 0);
         EXPECT_TRUE(texts.contains(QStringLiteral("5-DOE, JANE-3/4/1990-%1-Y-F").arg(c.age)))
             << texts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(texts.contains(rlabid(5)));
+        EXPECT_TRUE(texts.contains(testRlabid(5)));
     }
 }
 
@@ -132,10 +132,10 @@ TEST_F(BarcodeSheet, leavesTheExportAndTheLastPatientsFieldsInTheFolder)
     exported.loadFromFile(folder.file(QStringLiteral("BC.xml")));
     ASSERT_EQ(exported.rowCount(), 3);
     EXPECT_TRUE(exported.hasField(QStringLiteral("XLIST")));
-    EXPECT_EQ(exported.value(2, QStringLiteral("RLABID")).toString(), rlabid(3));
+    EXPECT_EQ(exported.value(2, QStringLiteral("RLABID")).toString(), testRlabid(3));
     EXPECT_TRUE(folder.read(QStringLiteral("2D.TXT"))
                     .startsWith(QByteArray(QByteArray("( 0) RLABID          = ") +
-                                           rlabid(3).toLatin1() + "\r\n")));
+                                           testRlabid(3).toLatin1() + "\r\n")));
     // the local list was saved for the order list as well
     MemTable last;
     last.loadFromFile(folder.file(QStringLiteral("Last.xml")));
@@ -160,9 +160,9 @@ TEST_F(BarcodeSheet, anOrderTooLongForASymbolNamesThePatient)
             QStringLiteral("The order of the patient with LabID 2 does not fit a PDF417 barcode")))
             << e.text().toStdString();
     }
-    EXPECT_TRUE(
-        folder.read(QStringLiteral("2D.TXT"))
-            .startsWith(QByteArray(QByteArray("( 0) RLABID          = ") + rlabid(2).toLatin1())));
+    EXPECT_TRUE(folder.read(QStringLiteral("2D.TXT"))
+                    .startsWith(QByteArray(QByteArray("( 0) RLABID          = ") +
+                                           testRlabid(2).toLatin1())));
 }
 
 TEST_F(BarcodeSheet, anAccountThatIsNotAWholeNumberStopsTheSheet)

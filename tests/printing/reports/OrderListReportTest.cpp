@@ -76,7 +76,8 @@ TEST_F(OrderListReport, saveLastListCopiesTheLinesAndStampsTheTime)
     QStringList ids;
     for (int r = 0; r < saved.rowCount(); ++r)
         ids << saved.value(r, QStringLiteral("RLABID")).toString();
-    EXPECT_EQ(ids, (QStringList{rlabid(1), rlabid(1), rlabid(1), rlabid(2), rlabid(2)}));
+    EXPECT_EQ(ids, (QStringList{testRlabid(1), testRlabid(1), testRlabid(1), testRlabid(2),
+                                testRlabid(2)}));
     EXPECT_EQ(dm->config().GetConfig(Config::ListTime), QStringLiteral("Jan/15/2024 09:00 am"));
     EXPECT_EQ(ListTimeText(QDateTime(QDate(2024, 1, 15), QTime(14, 5))),
               QStringLiteral("Jan/15/2024 02:05 pm"));

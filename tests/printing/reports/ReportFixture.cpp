@@ -3,22 +3,7 @@
 void ReportFixture::SetUp()
 {
     ContextTest::SetUp();
-    const char* const statements[] = {
-        "INSERT INTO DEPTS VALUES ('HEM', 'HEMATOLOGY', 'HE')",
-        "INSERT INTO DEPTS VALUES ('CHE', 'CHEMISTRY', 'CH')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'A')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('ESR', 'SEDIMENTATION RATE', 'HEM', 'A')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('GLU', 'GLUCOSE', 'CHE', 'R')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('TSH', 'THYROID STIMULATING HORMONE', 'CHE', 'F')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('XMISC', 'SEND-OUT', 'CHE', '-')",
-    };
-    for (const char* sql : statements)
-        execute(QString::fromLatin1(sql));
+    addClinicCatalogue(database());
     setConfig(QStringLiteral("USER.ACCOUNT"), QStringLiteral("1234"));
     setConfig(QStringLiteral("USER.NAME"), QStringLiteral("ACME CLINIC"));
     setConfig(QStringLiteral("USER.ACCOUNTID"), QStringLiteral("AC-77"));
@@ -34,7 +19,7 @@ void ReportFixture::addPatient(const Patient& p)
                                     "AGEU, BDATE, RLABID, NOTES, PARAMS) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {p.labId, p.labId, p.last, p.first, p.sex, p.age, p.ageUnit, p.birth,
-                      rlabid(p.labId), p.notes.toUtf8(), p.params.toUtf8()});
+                      testRlabid(p.labId), p.notes.toUtf8(), p.params.toUtf8()});
     for (const QString& code : p.codes)
         dm->ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {p.labId, code});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClinicCatalogue.h"
 #include "ContextTest.h"
 #include "platform/print/PageDocument.h"
 
@@ -31,10 +32,6 @@ protected:
     // procedure line per code.
     void addPatient(const Patient& p);
     void addPatients(int count, int linesEach = 1);
-    static QString rlabid(int labId)
-    {
-        return QStringLiteral("00RL%1").arg(labId, 4, 10, QLatin1Char('0'));
-    }
 
     // The texts recorded on a page, in the order they were drawn.
     static QStringList textsOn(const PageDocument& doc, int page);

@@ -110,7 +110,7 @@ TEST_F(ListCommands, sampleBagsForTheListInPlaceOrTheLastConfirmedOne)
         QString printedFor; // empty: nothing asked, nothing printed
     };
     const Case cases[] = {
-        {"the list in place", 2, QStringLiteral("00OLD001"), 3, rlabid(1)},
+        {"the list in place", 2, QStringLiteral("00OLD001"), 3, testRlabid(1)},
         {"the last confirmed list", 0, QStringLiteral("00OLD001"), 2, QStringLiteral("00OLD001")},
         {"no list and ORDERID 0000", 0, QStringLiteral("0000"), 3, QString()},
         {"no list and no ORDERID", 0, QString(), 3, QString()},

@@ -65,7 +65,7 @@ TEST_F(SendFinalList, aConfirmedListIsStoredClearedAndItsPapersPrint)
     const SendOutcome outcome = send(3);
     ASSERT_EQ(outcome.result, SendResult::Confirmed)
         << noticeTexts().join(QLatin1Char('\n')).toStdString();
-    const QString orderId = rlabid(1);
+    const QString orderId = testRlabid(1);
     EXPECT_EQ(outcome.orderId, orderId);
     EXPECT_GT(outcome.confirmationId, 100);
     EXPECT_EQ(outcome.patientsSent, 2);
@@ -94,7 +94,7 @@ TEST_F(SendFinalList, aConfirmedListIsStoredClearedAndItsPapersPrint)
     EXPECT_EQ(patients.asText(QStringLiteral("CODES")), QStringLiteral("CBC,GLU"));
     EXPECT_EQ(patients.asText(QStringLiteral("XTRAF")), QStringLiteral("MSH|^~\\&|LIS"));
     patients.next();
-    EXPECT_EQ(patients.asText(QStringLiteral("RLABID")), rlabid(2));
+    EXPECT_EQ(patients.asText(QStringLiteral("RLABID")), testRlabid(2));
     EXPECT_EQ(patients.asText(QStringLiteral("CODES")), QStringLiteral("TSH"));
     EXPECT_EQ(patients.asText(QStringLiteral("XLIST")), QStringLiteral("TSH=08:30"));
 
@@ -225,7 +225,7 @@ TEST_F(SendFinalList, aListThatIsNotConfirmedStaysAndItsBarcodeSheetPrints)
         PrintCapture capture;
         const SendOutcome outcome = send(2);
         EXPECT_EQ(outcome.result, c.result);
-        EXPECT_EQ(outcome.orderId, rlabid(1));
+        EXPECT_EQ(outcome.orderId, testRlabid(1));
         EXPECT_EQ(noticeTexts(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
         EXPECT_EQ(localLines(), before);
         EXPECT_EQ(storedOrderId(), QStringLiteral("00PREV01"));
@@ -234,7 +234,7 @@ TEST_F(SendFinalList, aListThatIsNotConfirmedStaysAndItsBarcodeSheetPrints)
         const QByteArray sheet = capture.nextJob(QStringLiteral("LABELS"));
         ASSERT_TRUE(sheet.startsWith("%PDF")) << sheet.left(40).toStdString();
         const QString text = pdfText(sheet);
-        EXPECT_TRUE(text.contains(rlabid(2))) << text.toStdString();
+        EXPECT_TRUE(text.contains(testRlabid(2))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("FINAL"))) << text.toStdString();
     }
 }
@@ -269,14 +269,13 @@ TEST_F(SendFinalList, aListSentAgainAfterNoConfirmationKeepsItsOrderId)
     EXPECT_EQ(again.result, SendResult::Confirmed);
     const QList<QJsonObject> posts = orderPosts();
     ASSERT_EQ(posts.size(), 2);
-    EXPECT_EQ(requestField(posts[0], QStringLiteral("ID")), rlabid(1));
-    EXPECT_EQ(requestField(posts[1], QStringLiteral("ID")), rlabid(1));
+    EXPECT_EQ(requestField(posts[0], QStringLiteral("ID")), testRlabid(1));
+    EXPECT_EQ(requestField(posts[1], QStringLiteral("ID")), testRlabid(1));
     // the laboratory holds the list once
-    EXPECT_EQ(
-        labRows(
-            QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE ORDER_ID='%1'").arg(rlabid(1)))
-            .asInteger(QStringLiteral("N")),
-        3);
+    EXPECT_EQ(labRows(QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE ORDER_ID='%1'")
+                          .arg(testRlabid(1)))
+                  .asInteger(QStringLiteral("N")),
+              3);
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0);
     EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00RL0001"));
 }
@@ -297,7 +296,7 @@ TEST_F(SendFinalList, aCopyThatCannotBeSavedKeepsTheConfirmedList)
     }
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 2);
     EXPECT_EQ(localCount(QStringLiteral("PATFILEDAILY")), 2);
-    EXPECT_EQ(storedOrderId(), rlabid(1)) << "the laboratory has it";
+    EXPECT_EQ(storedOrderId(), testRlabid(1)) << "the laboratory has it";
     expectContextReset();
     EXPECT_EQ(capture.newJobFiles(QStringLiteral("LABELS")), QStringList());
 }
@@ -307,7 +306,7 @@ TEST_F(SendFinalList, aPrinterThatFailsLeavesTheOrderIdForSampleBags)
     addPatients(2);
     setConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("No_Such_Printer"));
     EXPECT_THROW(send(2), KestrovaError);
-    EXPECT_EQ(storedOrderId(), rlabid(1));
+    EXPECT_EQ(storedOrderId(), testRlabid(1));
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0) << "cleared before the papers";
     expectContextReset();
     EXPECT_EQ(progress.events.last(), QStringLiteral("final off"));

@@ -7,18 +7,7 @@ void SendFixture::SetUp()
     if (!PrintCapture::available())
         GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
     TransportTest::SetUp();
-    const char* const statements[] = {
-        "INSERT INTO DEPTS VALUES ('HEM', 'HEMATOLOGY', 'HE')",
-        "INSERT INTO DEPTS VALUES ('CHE', 'CHEMISTRY', 'CH')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('CBC', 'CBC W/DIFF', 'HEM', 'A')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('GLU', 'GLUCOSE', 'CHE', 'R')",
-        "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) "
-        "VALUES ('TSH', 'THYROID STIMULATING HORMONE', 'CHE', 'F')",
-    };
-    for (const char* sql : statements)
-        execute(QString::fromLatin1(sql));
+    addClinicCatalogue(database());
     setConfig(QStringLiteral("USER.NAME"), QStringLiteral("ACME CLINIC"));
     setConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("LABELS"));
     setConfig(QStringLiteral("REPORT.PRINTER"), QStringLiteral("LABELS"));
@@ -32,7 +21,7 @@ void SendFixture::addPatient(const Patient& p)
     dm->ibdb.execute(QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, SEX, AGE, "
                                     "AGEU, BDATE, RLABID, XLIST) VALUES (?, ?, ?, ?, 'F', 34, 'Y', "
                                     "'1990-03-04', ?, ?)"),
-                     {p.labId, p.labId, p.last, p.first, rlabid(p.labId),
+                     {p.labId, p.labId, p.last, p.first, testRlabid(p.labId),
                       p.times.isEmpty() ? QVariant() : QVariant(p.times)});
     for (const QString& code : p.codes)
         dm->ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {p.labId, code});

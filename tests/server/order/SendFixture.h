@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClinicCatalogue.h"
 #include "PrintCapture.h"
 #include "TransportFixture.h"
 #include "server/order/FinalListSend.h"
@@ -27,10 +28,6 @@ protected:
     void addPatient(const Patient& p);
     // Patients 1..count named PATIENTn with the codes.
     void addPatients(int count, const QStringList& codes = {QStringLiteral("CBC")});
-    static QString rlabid(int labId)
-    {
-        return QStringLiteral("00RL%1").arg(labId, 4, 10, QLatin1Char('0'));
-    }
 
     // Counts on the local database.
     int localCount(const QString& table);
