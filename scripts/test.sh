@@ -21,7 +21,7 @@ ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE '^kestrova_screenshots
 SANITIZE_BUILD="${KESTROVA_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
 cmake -S "$ROOT" -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKESTROVA_SANITIZE=ON -DKESTROVA_BENCH=OFF >/dev/null
-sanitized=(import/hl7/kestrova_hl7_tests script/kestrova_script_tests platform/data/test_platform_data
+sanitized=(app/hl7/kestrova_hl7_tests script/kestrova_script_tests platform/data/test_platform_data
   platform/net/test_platform_net)
 cmake --build "$SANITIZE_BUILD" --target "${sanitized[@]##*/}"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -7,14 +7,14 @@
 #include "app/OrderState.h"
 #include "app/RemoteState.h"
 #include "app/ServiceAddresses.h"
-#include "import/hl7/Thl7.h"
-#include "import/validation/ValidationLibrary.h"
+#include "app/hl7/Thl7.h"
+#include "app/labeldriver/Tagwell.h"
+#include "app/validation/ValidationLibrary.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/net/HttpClient.h"
 #include "platform/print/DocumentPrinter.h"
-#include "printing/driver/Tagwell.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "entry/PatientIds.h"
 
 #include "app/Tdm.h"
-#include "app/TextHelpers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/core/TextHelpers.h"
 
 #include <QRegularExpression>
 

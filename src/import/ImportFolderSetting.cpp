@@ -1,9 +1,9 @@
 #include "import/ImportFolderSetting.h"
 
 #include "app/Tdm.h"
-#include "app/TextHelpers.h"
 #include "import/ImportFolderCheck.h"
 #include "platform/core/Clock.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/core/UserPrompts.h"
 
 QString ImportPathPassword(const QString& accountNo, const QDate& today)

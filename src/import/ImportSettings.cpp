@@ -1,6 +1,6 @@
 #include "import/ImportSettings.h"
 
-#include "import/validation/ValidationLibrary.h"
+#include "app/validation/ValidationLibrary.h"
 #include "platform/core/Error.h"
 
 ImportSettings::ImportSettings(const QString& exeDir) : ini_(exeDir + QStringLiteral("IMPORT.INI"))

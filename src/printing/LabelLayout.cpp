@@ -1,9 +1,9 @@
 #include "printing/LabelLayout.h"
 
 #include "app/ConfigStore.h"
+#include "app/labeldriver/Tagwell.h"
 #include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
-#include "printing/driver/Tagwell.h"
 
 #include <QLocale>
 

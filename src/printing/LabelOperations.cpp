@@ -1,10 +1,10 @@
 #include "printing/LabelOperations.h"
 
 #include "app/ConfigStore.h"
+#include "app/labeldriver/Tagwell.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
-#include "printing/driver/Tagwell.h"
 
 namespace {
 

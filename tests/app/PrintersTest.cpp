@@ -1,4 +1,4 @@
-#include "app/Printers.h"
+#include "platform/print/Printers.h"
 
 #include <gtest/gtest.h>
 

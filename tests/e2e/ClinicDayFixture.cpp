@@ -2,19 +2,19 @@
 
 #include "app/windows/TfPass.h"
 #include "entry/PatientRecords.h"
-#include "entry/windows/ImportPage.h"
-#include "entry/windows/LaboratoryControls.h"
 #include "entry/windows/SelectionPanel.h"
-#include "entry/windows/TfRemoteForm.h"
 #include "entry/windows/Tfcollect.h"
 #include "help/windows/TfHelp.h"
+#include "import/windows/ImportPage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/print/Spooler.h"
 #include "printing/windows/TfPrint.h"
 #include "printing/windows/TftagwellNew.h"
+#include "server/windows/LaboratoryControls.h"
 #include "server/windows/TfCorrect.h"
 #include "server/windows/TfPassKey.h"
 #include "server/windows/Tfprices.h"
+#include "shell/TfRemoteForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -4,10 +4,10 @@
 #include "PrintCapture.h"
 #include "RecordingBrowser.h"
 #include "SyncFixture.h"
-#include "entry/windows/TfRemoteForm.h"
 #include "entry/windows/Tfcollect.h"
 #include "platform/widgets/ErrorBox.h"
 #include "printing/windows/TfPrint.h"
+#include "shell/TfRemoteForm.h"
 
 #include <QDate>
 #include <QString>

@@ -8,9 +8,9 @@
 // the printers are the rig's CUPS queues (every job captured, its PDF text read back and its
 // barcodes decoded), the database an embedded one.
 #include "ClinicDayFixture.h"
-#include "entry/windows/RoundedPanel.h"
-#include "entry/windows/TfRemoteForm.h"
+#include "platform/widgets/RoundedPanel.h"
 #include "printing/windows/ReportPreviewPanel.h"
+#include "shell/TfRemoteForm.h"
 
 #include <QDir>
 #include <QFile>

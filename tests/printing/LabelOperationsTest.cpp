@@ -5,10 +5,10 @@
 #include "PrintCapture.h"
 #include "TestFolder.h"
 #include "app/ConfigStore.h"
+#include "app/labeldriver/Tagwell.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/print/PrintErrors.h"
-#include "printing/driver/Tagwell.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

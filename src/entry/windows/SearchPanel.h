@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/windows/RoundedPanel.h"
+#include "platform/widgets/RoundedPanel.h"
 
 class TDM;
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "printing/reports/ReportPrinterChoice.h"
 
-#include "app/Printers.h"
+#include "platform/print/Printers.h"
 #include "platform/print/Spooler.h"
 
 ReportPrinterChoice ChooseReportPrinter(const QString& configured, const Spooler& spooler)

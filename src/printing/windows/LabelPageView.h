@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/labeldriver/LabelPage.h"
 #include "platform/widgets/DocumentPageView.h"
-#include "printing/driver/LabelPage.h"
 
 // Shows a label page as it prints, white on the screen, at a zoom in per
 // cent of its true size.

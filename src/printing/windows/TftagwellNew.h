@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/labeldriver/Tagwell.h"
 #include "platform/print/Spooler.h"
-#include "printing/driver/Tagwell.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "app/ConfigKeys.h"
 #include "app/Tdm.h"
-#include "app/TextHelpers.h"
 #include "platform/core/ProgramFolder.h"
+#include "platform/core/TextHelpers.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
 #include "server/RemoteCalls.h"

@@ -1,8 +1,9 @@
+#include "server/sync/ReferenceSyncRun.h"
+
 #include "app/Tdm.h"
 #include "entry/PatientRecords.h"
 #include "platform/core/Error.h"
 #include "server/sync/CatalogueClosed.h"
-#include "server/sync/StartupCheck.h"
 
 QString SyncStatusText(ReferenceData data)
 {

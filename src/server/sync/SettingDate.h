@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextHelpers.h"
+#include "platform/core/TextHelpers.h"
 
 #include <QDate>
 #include <QString>

@@ -1,51 +1,12 @@
 #pragma once
 
-#include "server/sync/ReferenceSync.h"
+#include "server/sync/ReferenceSyncRun.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class TDM;
-
-// How the start-up check and the manual synchronisations show what they
-// do: the program shows its communication panel, the command-line tool
-// prints. The panel is shown while remote work runs.
-class SyncProgress
-{
-public:
-    virtual ~SyncProgress() = default;
-    virtual void showPanel() = 0;
-    virtual void setStatus(const QString& status) = 0;
-    virtual void hidePanel() = 0;
-};
-
-// The synchronisations that can also be started by hand.
-enum class ReferenceData
-{
-    Departments,     // "Update Depts Information"
-    Procedures,      // "Update Procedure Info"
-    AccountCounters, // "Update Old Lab Count": this account's usage counters
-    AllCounters,     // "Update New Lab Count": the counters of all accounts
-};
-
-// The status line shown while it runs.
-QString SyncStatusText(ReferenceData data);
-
-// Shows the status, runs the synchronisation and hides the panel again,
-// also when it fails. The *.LOCAL versions and PROCEDURES.COUNTER stay as
-// they are: only the start-up check stores them.
-SyncOutcome RunReferenceSync(TDM& dm, SyncProgress& progress, ReferenceData data);
-
-// Closes and opens the connection and the entry datasets so that the
-// windows show refreshed data, on the patient that was current. A patient
-// being typed is saved first; when it cannot be saved, the connection stays
-// open, only the catalogue is read again, and the result is false.
-bool ReopenWorkingData(TDM& dm);
-
-// The forced update: departments, catalogue and this account's counters,
-// then the working data reopened. Returns what each did, in that order.
-QList<SyncOutcome> ForcedUpdate(TDM& dm, SyncProgress& progress);
 
 // What the start-up check did.
 struct StartupCheckReport

@@ -1,13 +1,13 @@
 // The import page of the main window: its controls, a run shown as it goes
 // (progress and log, the window answering between files), the import
 // folder behind its daily password, and the auto-print box.
-#include "entry/windows/ImportPage.h"
+#include "import/windows/ImportPage.h"
 
 #include "../ImportFixture.h"
 #include "NamedChild.h"
-#include "entry/windows/TfRemoteForm.h"
 #include "entry/windows/Tfcollect.h"
 #include "platform/widgets/ErrorBox.h"
+#include "shell/TfRemoteForm.h"
 
 #include <QCheckBox>
 #include <QLabel>

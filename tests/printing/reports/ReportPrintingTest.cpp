@@ -2,7 +2,7 @@
 // by REPORT.PRINTER, and the job as the printer receives it (a PDF).
 #include "PrintCapture.h"
 #include "ReportFixture.h"
-#include "app/Printers.h"
+#include "platform/print/Printers.h"
 #include "printing/reports/ContextReports.h"
 #include "printing/reports/ReportPrinterChoice.h"
 
