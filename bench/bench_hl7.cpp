@@ -3,8 +3,8 @@
 // on ORM^O01 messages of 10, 40 and 200 segments (bench/data), plus the bare
 // parse and the growth with a long OBX-5 and with many segments.
 // bench/hl7_compare.py runs this next to another HL7 library's parse.
-#include "import/hl7/ParseText.h"
-#include "import/hl7/Thl7.h"
+#include "app/hl7/ParseText.h"
+#include "app/hl7/Thl7.h"
 
 #include <QFile>
 #include <QTemporaryDir>

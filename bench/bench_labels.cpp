@@ -4,8 +4,8 @@
 // rig's capture queue; and a drawn label with its barcode rendered to PDF.
 // The raw benchmarks need the CUPS rig: scripts/rig.sh build/bench/bench_labels
 #include "PrintCapture.h"
-#include "printing/driver/LabelPage.h"
-#include "printing/driver/Tagwell.h"
+#include "app/labeldriver/LabelPage.h"
+#include "app/labeldriver/Tagwell.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

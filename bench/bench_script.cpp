@@ -1,8 +1,8 @@
 // Speed of the validation rules: ApplyRule with the default rules of the
 // HL7 import over many different patients, one HL7 file's 27 rules, and
 // plain expressions of the script engine.
+#include "app/validation/ValidationLibrary.h"
 #include "import/ImportRules.h"
-#include "import/validation/ValidationLibrary.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "script/ScriptEngine.h"
 

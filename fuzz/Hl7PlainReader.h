@@ -3,9 +3,9 @@
 // of a loaded message against it.
 #pragma once
 
-#include "import/hl7/ParseText.h"
-#include "import/hl7/TextLines.h"
-#include "import/hl7/Thl7.h"
+#include "app/hl7/Hl7Text.h"
+#include "app/hl7/ParseText.h"
+#include "app/hl7/Thl7.h"
 #include "platform/core/CommaText.h"
 #include "platform/core/TextDecoding.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
-#include "platform/core/ConsolePrompts.h"
+#include "ConsolePrompts.h"
 
 // The program folder's context, started as the program starts it, for the
 // commands that work with the laboratory: messages go to the terminal.

@@ -1,4 +1,4 @@
-#include "platform/core/ConsolePrompts.h"
+#include "ConsolePrompts.h"
 
 #include <cstdio>
 

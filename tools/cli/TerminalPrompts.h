@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/ConsolePrompts.h"
+#include "ConsolePrompts.h"
 
 // Questions asked on the terminal for the commands that need a person's
 // Yes (the send, the new list): a line is read from standard input for each

@@ -1,7 +1,7 @@
 // The hl7 command: shows how the order import reads an HL7 message, so that
 // an administrator can write the field map of IMPORT.INI.
 #include "CliCommand.h"
-#include "import/hl7/Thl7.h"
+#include "app/hl7/Thl7.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 

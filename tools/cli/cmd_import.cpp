@@ -6,7 +6,7 @@
 #include "import/FolderRun.h"
 #include "import/ImportFolderSetting.h"
 #include "platform/core/Clock.h"
-#include "platform/core/ConsolePrompts.h"
+#include "ConsolePrompts.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 

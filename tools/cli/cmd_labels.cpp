@@ -8,7 +8,7 @@
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "printing/LabelOperations.h"
-#include "printing/driver/Tagwell.h"
+#include "app/labeldriver/Tagwell.h"
 
 #include <QGuiApplication>
 #include <memory>
