@@ -43,14 +43,14 @@ private:
 };
 
 FolderRun::FolderRun(TDM& dm, ImportSession::LogListener log, ProgressListener progress)
-    : dm_(dm), session_{dm, std::move(log)}, progress_(std::move(progress))
+    : dm_(dm), session_(dm, std::move(log)), parser_(dm.ExeDir), progress_(std::move(progress))
 {}
 
 FolderRun::~FolderRun() = default;
 
 bool FolderRun::Begin(const QString& mask, bool autoPrint)
 {
-    dm_.ImportLog.clear();
+    session_.clearLog();
     autoPrint_ = autoPrint;
     names_.clear();
     next_ = 0;
@@ -137,9 +137,9 @@ void FolderRun::handle(const QString& name)
     ImportJournal::Entry record{file->key, file->fullName, archive_->takeFreeName(name), {}};
     session_.fileRecord = &record;
     const auto noRecord = qScopeGuard([this] { session_.fileRecord = nullptr; });
-    dm_.Hl7Parser.Load(file->text);
-    const bool stored = dm_.Hl7Parser.Loaded() ? ImportHl7File(session_, *file, autoPrint_)
-                                               : ImportCommaFile(session_, *file, autoPrint_);
+    parser_.Load(file->text);
+    const bool stored = parser_.Loaded() ? ImportHl7File(session_, *file, parser_, autoPrint_)
+                                         : ImportCommaFile(session_, *file, autoPrint_);
     if (!stored) {
         journal.record(record, dm_.clock().now());
         work.commit();
@@ -184,14 +184,14 @@ void FolderRun::Finish()
     dm_.RefreshPatientProcedures();
 }
 
-bool ImportFolder(TDM& dm, const QString& mask, bool autoPrint, ImportSession::LogListener log,
-                  FolderRun::ProgressListener progress)
+FolderRunOutcome ImportFolder(TDM& dm, const QString& mask, bool autoPrint,
+                              ImportSession::LogListener log, FolderRun::ProgressListener progress)
 {
     FolderRun run(dm, std::move(log), std::move(progress));
     if (!run.Begin(mask, autoPrint))
-        return false;
+        return {false, run.log()};
     while (run.Next()) {
     }
     run.Finish();
-    return true;
+    return {true, run.log()};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/hl7/Thl7.h"
 #include "import/ImportJournal.h"
 #include "import/ImportSession.h"
 
@@ -49,6 +50,10 @@ public:
     // files that left the folder dropped, the patient list reopened.
     void Finish();
 
+    // The log of the run so far: one line each, ended by carriage return
+    // and line feed.
+    const QString& log() const { return session_.logText(); }
+
     int total() const { return int(names_.size()); }
     int done() const { return next_; }
 
@@ -58,6 +63,7 @@ private:
 
     TDM& dm_;
     ImportSession session_;
+    THL7 parser_; // each file's message; its parse file lies in the program folder
     ProgressListener progress_;
     class RunLock;
     std::unique_ptr<RunLock> lock_;
@@ -69,9 +75,17 @@ private:
     bool removed_ = false;
 };
 
-// A whole folder run. False when it could not start (see Begin).
-bool ImportFolder(TDM& dm, const QString& mask, bool autoPrint, ImportSession::LogListener log = {},
-                  FolderRun::ProgressListener progress = {});
+// What a whole folder run did: whether it ran (see Begin) and its log.
+struct FolderRunOutcome
+{
+    bool ran = false;
+    QString log;
+};
+
+// A whole folder run.
+FolderRunOutcome ImportFolder(TDM& dm, const QString& mask, bool autoPrint,
+                              ImportSession::LogListener log = {},
+                              FolderRun::ProgressListener progress = {});
 
 // The run's wait for files still being written.
 constexpr qint64 kSettleMilliseconds = 2000;

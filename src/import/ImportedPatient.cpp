@@ -1,12 +1,10 @@
 #include "import/ImportedPatient.h"
 
-#include "app/Tdm.h"
 #include "entry/PatientIds.h"
 #include "import/ImportSession.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "printing/ContextLabels.h"
 
 #include <optional>
 
@@ -79,12 +77,11 @@ qsizetype ExportCodesLength(const QStringList& codes)
 
 int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
 {
-    TDM& dm = session.dm;
-    Database& db = dm.ibdb;
+    Database& db = session.db();
     std::optional<Transaction> own;
     if (!session.work)
         own.emplace(db);
-    const LabIdRecord ids = NextLabId(dm);
+    const LabIdRecord ids = session.nextLabId();
     QVariantList values{ids.RLABID,
                         ids.LABID,
                         p.pname,
@@ -94,8 +91,8 @@ int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
                         p.age,
                         p.ageu,
                         p.mc,
-                        accountNumber(dm.account.AccountNo),
-                        dm.clock().today(),
+                        accountNumber(session.accountNo()),
+                        session.today(),
                         p.physician,
                         p.exlabid,
                         p.location,
@@ -116,7 +113,7 @@ int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
     }
     if (session.fileRecord) {
         session.fileRecord->labId = ids.LABID;
-        ImportJournal(db).record(*session.fileRecord, dm.clock().now());
+        ImportJournal(db).record(*session.fileRecord, session.now());
     }
     (session.work ? *session.work : *own).commit();
     return ids.LABID;
@@ -131,7 +128,7 @@ void ImportPatient(ImportSession& session, ImportedPatient& patient, const QStri
     if (!autoPrint)
         return;
     try {
-        PrintPatientLabels(LabelSourcesOf(session.dm), ReadLabelPatient(session.dm.ibdb, labId));
+        session.printLabels(labId);
     } catch (const KestrovaError& e) {
         session.log(QStringLiteral("Labels not printed: %1").arg(e.text()));
     }

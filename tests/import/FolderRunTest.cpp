@@ -75,8 +75,8 @@ TEST_F(FolderRunTest, EmptyAndMissingFolders)
 {
     EXPECT_EQ(run(), QStringLiteral("Files to Import : .,..\r\n \r\n \r\n \r\n \r\n"));
     EXPECT_TRUE(ran);
-    ImportFolder(*dm, folder.file(QStringLiteral("missing/*.*")), false);
-    EXPECT_EQ(dm->ImportLog, QStringLiteral("Files to Import : \r\n \r\n \r\n"));
+    EXPECT_EQ(ImportFolder(*dm, folder.file(QStringLiteral("missing/*.*")), false).log,
+              QStringLiteral("Files to Import : \r\n \r\n \r\n"));
 }
 
 // The run removes what it reads: it refuses a folder that holds the
@@ -105,8 +105,9 @@ TEST_F(FolderRunTest, RefusesFoldersItMustNotEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask.toStdString());
-        EXPECT_FALSE(ImportFolder(*dm, c.mask, false));
-        const QStringList lines = logLines(dm->ImportLog);
+        const FolderRunOutcome outcome = ImportFolder(*dm, c.mask, false);
+        EXPECT_FALSE(outcome.ran);
+        const QStringList lines = logLines(outcome.log);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(c.reason)) << lines[0].toStdString();
         EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Nothing is imported.")));

@@ -2,11 +2,11 @@
 // import page's "Import External Orders".
 #include "CliCommand.h"
 #include "CliDatabase.h"
+#include "ConsolePrompts.h"
 #include "app/Tdm.h"
 #include "import/FolderRun.h"
 #include "import/ImportFolderSetting.h"
 #include "platform/core/Clock.h"
-#include "ConsolePrompts.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 
@@ -37,7 +37,7 @@ int runImport(const QCommandLineParser& parser, const QStringList&)
         ImportFolder(dm, mask, parser.isSet(QStringLiteral("auto-print")), [](const QString& line) {
             cliOut(line);
             std::fflush(stdout);
-        });
+        }).ran;
     return ran ? 0 : 1;
 }
 

@@ -100,6 +100,8 @@ void ImportPage::step()
 
 void ImportPage::endRun()
 {
+    if (run_)
+        lastRunLog_ = run_->log();
     run_.reset();
     readFiles_->setEnabled(true);
     changeFolder_->setEnabled(true);

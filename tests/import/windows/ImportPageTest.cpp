@@ -121,7 +121,7 @@ TEST_F(ImportPageTest, RunShowsEachFileAsItGoesAndTheWindowAnswersMeanwhile)
 
     const QString shown = memo->toPlainText() + QLatin1Char('\n');
     EXPECT_EQ(shown.count(QStringLiteral("Patient imported : ANN PATIENT")), 6);
-    QString expected = dm->ImportLog;
+    QString expected = page->lastRunLog();
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(dm->tbPats.recordCount(), 6);
@@ -175,7 +175,8 @@ TEST_F(ImportPageTest, ImportFolderChangesOnlyWithTheDailyPassword)
     EXPECT_EQ(prompts.shownOfKind(QStringLiteral("folder")).first().first,
               QStringLiteral("Select Import Path"));
     // the password is never written anywhere the program logs
-    EXPECT_FALSE(dm->ImportLog.contains(QStringLiteral("471115")));
+    EXPECT_FALSE(
+        control<QPlainTextEdit>("ValMemo")->toPlainText().contains(QStringLiteral("471115")));
     EXPECT_FALSE(folder.read(QStringLiteral("DebugFile.txt")).contains("471115"));
 }
 
