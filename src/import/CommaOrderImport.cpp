@@ -9,6 +9,8 @@
 #include "platform/core/CommaText.h"
 #include "platform/core/TextLines.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <iterator>
 
 CommaOrderLine ReadCommaOrderLine(const QString& line)
@@ -24,6 +26,19 @@ CommaOrderLine ReadCommaOrderLine(const QString& line)
     for (QString& field : order.fields)
         field.remove(QLatin1Char('"'));
     return order;
+}
+
+QString BirthDatePart(const QString& field)
+{
+    static const QRegularExpression withTime(QStringLiteral(
+        "^\\s*(\\d{1,2}/\\d{1,2}/\\d{4})\\s+\\d{1,2}:\\d{2}(:\\d{2})?(\\s*[AaPp][Mm])?\\s*$"));
+    const QRegularExpressionMatch m = withTime.match(field);
+    return m.hasMatch() ? m.captured(1) : field;
+}
+
+bool IsImportDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("MM/dd/yyyy")).isValid();
 }
 
 namespace {
@@ -77,14 +92,31 @@ bool ImportCommaFile(ImportSession& session, const OrderFile& file, bool autoPri
 
     ImportSettings settings(session.programFolder());
     const auto rule = [&](const ImportRule& r, const QString& value) {
-        return settings.apply(session.script(), ImportSections::CommaRules, r, value);
+        return settings.apply(session.script(), ImportSections::CommaRules, r, value,
+                              QByteArrayView(r.key) == QByteArrayView(CommaRules::FullName.key)
+                                  ? std::function<void(const QString&)>()
+                                  : log); // the full name is only tested
     };
-    PatientFieldsRead read{
-        f[kName],      f[kLastName],
-        f[kBirthDate], [&f](const QString&) { return std::pair{f[kAge], f[kAgeUnit]}; },
-        f[kSex],       f[kPhysician]};
-    const CheckedPatientFields checked = CheckPatientFields(CommaRules::Patient, read, rule, log);
+    PatientFieldsRead read{f[kName],
+                           f[kLastName],
+                           BirthDatePart(f[kBirthDate]),
+                           [&f](const QString&) {
+                               return std::pair{f[kAge], f[kAgeUnit]};
+                           },
+                           f[kSex],
+                           f[kPhysician]};
+    CheckedPatientFields checked = CheckPatientFields(CommaRules::Patient, read, rule, log);
     bool acceptable = checked.acceptable;
+    // a birth date the rule let through must be a date, or the patient would
+    // be stored without one (and with age 0)
+    if (!checked.birthDate.isEmpty() && !IsImportDate(checked.birthDate)) {
+        log(QStringLiteral("BDate incorrect ") + f[kBirthDate]);
+        checked.birthDate.clear();
+        if (checked.age.isEmpty() && acceptable) {
+            acceptable = false;
+            log(QStringLiteral("ERROR Patient data error. Patient will not be imported"));
+        }
+    }
     for (int k = kInsuranceFlag; k < kFirstCode; ++k)
         f[k] = rule(CommaRules::Later[k - kInsuranceFlag], f[k]);
 

@@ -32,7 +32,10 @@ bool ImportHl7File(ImportSession& session, const OrderFile& file, const THL7& hl
     ImportSettings settings(session.programFolder());
     const auto log = [&](const QString& line) { session.log(line); };
     const auto rule = [&](const ImportRule& r, const QString& value) {
-        return settings.apply(script, ImportSections::Hl7Rules, r, value);
+        return settings.apply(script, ImportSections::Hl7Rules, r, value,
+                              QByteArrayView(r.key) == QByteArrayView(Hl7Rules::FullName.key)
+                                  ? std::function<void(const QString&)>()
+                                  : log); // the full name is only tested
     };
     const auto value = [&](const FieldPath& f) { return hl7.GetValue(settings.path(f)); };
     const auto values = [&](const FieldPath& f, const QString& separator) {

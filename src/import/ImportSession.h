@@ -55,6 +55,10 @@ public:
     // transaction costs forced writes of its own); the patient's store
     // commits it. Null: the store runs a transaction of its own.
     Transaction* work = nullptr;
+    // Called just before the patient's transaction commits; throws to keep
+    // it from being committed (the folder run checks that the file is still
+    // as it was read and that no one is writing it).
+    std::function<void()> beforeCommit;
 
 private:
     TDM& dm_;

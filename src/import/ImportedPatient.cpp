@@ -52,8 +52,6 @@ void ClipToColumns(ImportedPatient& p, const std::function<void(const QString&)>
     }
     clip(p.pname, 15, "PNAME", log);
     clip(p.plast, 25, "PLAST", log);
-    // the order export sends "last, first" in 40 characters
-    clip(p.pname, qMax<qsizetype>(0, 40 - 2 - p.plast.size()), "PNAME", log);
     clip(p.sex, 1, "SEX", log);
     clip(p.ageu, 2, "AGEU", log);
     clip(p.mc, 2, "MEDINSURANCE", log);
@@ -115,6 +113,8 @@ int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
         session.fileRecord->labId = ids.LABID;
         ImportJournal(db).record(*session.fileRecord, session.now());
     }
+    if (session.beforeCommit)
+        session.beforeCommit();
     (session.work ? *session.work : *own).commit();
     return ids.LABID;
 }

@@ -36,8 +36,8 @@ struct ImportedPatient
 };
 
 // Cuts the values that would not fit their PATFILE column or the order
-// export's output (PAT_EXPORT: SEX 1 and SS 11 characters, the name
-// "last, first" 40), logging one line for each value cut. A birth date that
+// export's output (PAT_EXPORT: SEX 1 and SS 11 characters; the export cuts
+// "last, first" to 40 itself), logging one line for each value cut. A birth date that
 // is not an mm/dd/yyyy date is logged and left empty.
 void ClipToColumns(ImportedPatient& patient, const std::function<void(const QString&)>& log);
 

@@ -76,6 +76,7 @@ void ImportPage::btReadFilesClick()
         return;
     readFiles_->setEnabled(false);
     changeFolder_->setEnabled(false);
+    Q_EMIT runStarted();
     QTimer::singleShot(0, this, &ImportPage::step);
 }
 

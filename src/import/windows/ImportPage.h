@@ -38,6 +38,8 @@ public:
     const QString& lastRunLog() const { return lastRunLog_; }
 
 Q_SIGNALS:
+    // A run started: commands that change the patient list wait for its end.
+    void runStarted();
     // A run ended (also when it could not start).
     void runFinished();
 

@@ -188,3 +188,33 @@ TEST_F(ImportPageTest, AutoPrintBoxStoresItsFlagAtOnce)
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(dm->config().GetConfig(Config::LabelsAutoPrint), QStringLiteral("F"));
 }
+
+// "New Order List" and " Send Final List" wait for the end of a run: while
+// files are being imported their buttons are off, and the command itself
+// refuses with a notice, so no patient just imported is deleted.
+TEST_F(ImportPageTest, ListCommandsWaitForTheEndOfARun)
+{
+    for (int i = 0; i < 4; ++i)
+        drop(QStringLiteral("order%1.csv").arg(i), commaOrder(QStringLiteral("KEEP%1").arg(i)));
+    auto* newList = named<QPushButton>(window.get(), "btNewBatch");
+    auto* sendList = named<QPushButton>(window.get(), "btSendBatch");
+    QStringList enabledDuringRun;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!page->running() || !enabledDuringRun.isEmpty())
+            return;
+        enabledDuringRun << QString::number(newList->isEnabled())
+                         << QString::number(sendList->isEnabled());
+        prompts.clear();
+        window->btNewBatchClick(); // as a shortcut or a menu would call it
+    });
+    probe.start();
+    importOrders();
+    probe.stop();
+    EXPECT_EQ(enabledDuringRun, (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(prompts.shownOfKind(QStringLiteral("notice")).size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PATFILE")), 4);
+    EXPECT_TRUE(newList->isEnabled());
+    EXPECT_TRUE(sendList->isEnabled());
+}
