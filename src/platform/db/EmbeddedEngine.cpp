@@ -187,11 +187,11 @@ QString EmbeddedDatabaseRefusal(const QString& databaseFile)
     if (whose.isEmpty())
         return {};
     return QStringLiteral(
-               "The database %1 cannot be used: its folder %2 %3. The embedded database "
+               "The database in %1 cannot be used: the folder %2. The embedded database "
                "serves one user's own program folder; a database file opened by several "
                "users would be damaged. Each user of this computer keeps a program folder of "
                "their own (KESTROVA_HOME not set: ~/.local/share/kestrova). For one order "
                "list shared by several users, keep the database on a Firebird server and name "
                "it in SERVER.TXT (README: \"Several workstations on one Firebird server\").")
-        .arg(databaseFile, folder, whose);
+        .arg(folder, whose);
 }
