@@ -22,9 +22,7 @@ int runImport(const QCommandLineParser& parser, const QStringList&)
     const QStringList args = parser.positionalArguments();
     if (args.size() > 1)
         throw KestrovaError(QStringLiteral("usage: ") + kUsage);
-    if (!programDatabaseExists())
-        throw KestrovaError(
-            QStringLiteral("There is no database in %1 (run init first).").arg(programFolder()));
+    requireProgramDatabase();
     ConsolePrompts prompts;
     SystemClock clock;
     TDM dm(prompts, clock);
