@@ -64,13 +64,16 @@ QByteArray WorkstationId(const QString& programFolder)
 bool MayTakeOver(const ClaimName& claim, const QByteArray& workstation, qint64 claimedNs,
                  qint64 nowNs)
 {
-    if (claim.workstation == workstation) {
-        if (claim.process == qint64(::getpid()))
-            return true;
-        // the process is gone when it cannot be signalled for want of one
-        return claim.process <= 0 || (::kill(pid_t(claim.process), 0) != 0 && errno == ESRCH);
-    }
-    return nowNs - claimedNs > kStaleClaimSeconds * 1000000000;
+    // a claim that old is stale whoever made it (its process number may
+    // meanwhile belong to another program)
+    if (nowNs - claimedNs > kStaleClaimSeconds * 1000000000)
+        return true;
+    if (claim.workstation != workstation)
+        return false;
+    if (claim.process == qint64(::getpid()))
+        return true;
+    // the process is gone when it cannot be signalled for want of one
+    return claim.process <= 0 || (::kill(pid_t(claim.process), 0) != 0 && errno == ESRCH);
 }
 
 int RenameInFolder(const QByteArray& folder, const QByteArray& from, const QByteArray& to)

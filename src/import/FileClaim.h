@@ -36,8 +36,8 @@ std::optional<ClaimName> ParseClaimName(const QByteArray& name);
 QByteArray WorkstationId(const QString& programFolder);
 
 // Whether a claim may be taken over now: one of this workstation whose
-// process is this one (a run before this one) or no longer runs, or one of
-// another workstation made longer than kStaleClaimSeconds ago.
+// process is this one (a run before this one) or no longer runs, or any
+// claim made longer than kStaleClaimSeconds ago.
 bool MayTakeOver(const ClaimName& claim, const QByteArray& workstation, qint64 claimedNs,
                  qint64 nowNs);
 

@@ -6,6 +6,7 @@
 #include "ImportFixture.h"
 #include "app/ConfigKeys.h"
 #include "app/ConfigStore.h"
+#include "import/FileClaim.h"
 #include "import/ImportLogFile.h"
 
 #include <QDir>
@@ -189,8 +190,8 @@ TEST_F(HostileFolder, EachEntryIsImportedOnceOrLeftWithItsReason)
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(lines[0].contains(c.name)) << "listed";
-        EXPECT_TRUE(lines.contains(
-            c.line.contains(QStringLiteral("%1")) ? c.line.arg(inbox()) : c.line))
+        EXPECT_TRUE(
+            lines.contains(c.line.contains(QStringLiteral("%1")) ? c.line.arg(inbox()) : c.line))
             << log.toStdString();
         const QByteArray raw = c.name == QStringLiteral("caf\\xe9.csv") ? QByteArray("caf\xe9.csv")
                                                                         : QFile::encodeName(c.name);
@@ -323,4 +324,56 @@ TEST_F(HostileFolder, BrokenRuleStopsTheRunAndLeavesTheFiles)
     EXPECT_EQ(archiveNames(), QStringList());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PATFILE")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IMPORTED_FILES")), 0);
+}
+
+// Claims: which an importer may take over, and a claim left by a stopped
+// import of this workstation finished by the next run, once.
+TEST_F(HostileFolder, ClaimsOfStoppedImportsAreTakenOver)
+{
+    const QByteArray self = WorkstationId(folder.path());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const qint64 minute = qint64(60) * 1000000000;
+    const struct
+    {
+        const char* what;
+        QByteArray workstation;
+        qint64 process;
+        qint64 age;
+        bool taken;
+    } cases[] = {
+        {"this process, an earlier run", self, qint64(::getpid()), 0, true},
+        {"a process of this workstation that runs", self, qint64(::getppid()), 0, false},
+        {"a process of this workstation that runs, long ago", self, qint64(::getppid()),
+         31 * minute, true},
+        {"a process of this workstation that is gone", self, 999999999, 0, true},
+        {"another workstation, lately", "other-00000000", 1, 29 * minute, false},
+        {"another workstation, long ago", "other-00000000", 1, 31 * minute, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MayTakeOver({c.workstation, c.process, "a.csv"}, self, now - c.age, now), c.taken)
+            << c.what;
+    const ClaimName claim{self, 42, QByteArray("odd~name.csv")};
+    const std::optional<ClaimName> read = ParseClaimName(MakeClaimName(claim));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->fileName, claim.fileName);
+    EXPECT_FALSE(ParseClaimName("order.csv"));
+
+    // a run of this workstation was killed while the file lay under its claim
+    const QString claimName =
+        QString::fromLatin1(MakeClaimName({self, 999999999, QByteArray("left.csv")}));
+    drop(claimName, commaOrder(QStringLiteral("LEFT")));
+    const QStringList lines = logLines(run());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Taken over from an import that stopped: ") +
+                               inbox() + QStringLiteral("left.csv")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Patient imported : ANN LEFT")));
+    EXPECT_EQ(inboxNames(), QStringList());
+    EXPECT_EQ(archiveNames(), QStringList{QStringLiteral("left.csv")});
+
+    // another workstation's fresh claim is left to it
+    const QString theirs =
+        QString::fromLatin1(MakeClaimName({"other-00000000", 1, QByteArray("theirs.csv")}));
+    drop(theirs, commaOrder(QStringLiteral("THEIRS")));
+    EXPECT_FALSE(logLines(run()).filter(QStringLiteral("Claimed by another import")).isEmpty());
+    EXPECT_EQ(inboxNames(), QStringList{theirs});
+    EXPECT_EQ(patientsNamed(QStringLiteral("THEIRS")), 0);
 }
