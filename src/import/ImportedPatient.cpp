@@ -4,6 +4,7 @@
 #include "import/ImportSession.h"
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
+#include "platform/db/LockWaitLimit.h"
 #include "platform/db/Transaction.h"
 
 #include <optional>
@@ -42,38 +43,8 @@ const QString kInsertComma = QStringLiteral(
     "INSERT INTO PATFILE (RLABID,LABID,PNAME,PLAST,BDATE,SEX,AGE,AGEU,MEDINSURANCE,ACCOUNT,WDATE,"
     "PHYSICIAN,EXLABID,LOCATION,ROOM,SS,NOTES,PARAMS,PAT_IDX) "
     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-} // namespace
 
-void ClipToColumns(ImportedPatient& p, const std::function<void(const QString&)>& log)
-{
-    if (!p.bdate.isEmpty() && !QDate::fromString(p.bdate, QStringLiteral("MM/dd/yyyy")).isValid()) {
-        log(QStringLiteral("BDATE is not a date, left empty: %1").arg(p.bdate));
-        p.bdate.clear();
-    }
-    clip(p.pname, 15, "PNAME", log);
-    clip(p.plast, 25, "PLAST", log);
-    clip(p.sex, 1, "SEX", log);
-    clip(p.ageu, 2, "AGEU", log);
-    clip(p.mc, 2, "MEDINSURANCE", log);
-    clip(p.physician, 20, "PHYSICIAN", log);
-    clip(p.exlabid, 30, "EXLABID", log);
-    clip(p.location, 20, "LOCATION", log);
-    clip(p.room, 10, "ROOM", log);
-    clip(p.ss, 11, "SS", log);
-    clip(p.insid, 25, "INSID", log);
-    clip(p.payerid, 25, "PAYERID", log);
-    clip(p.memberid, 25, "MEMBERID", log);
-}
-
-qsizetype ExportCodesLength(const QStringList& codes)
-{
-    qsizetype length = 0;
-    for (const QString& code : codes)
-        length += code.size() + 1;
-    return length;
-}
-
-int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
+int storePatient(ImportSession& session, const ImportedPatient& p)
 {
     Database& db = session.db();
     std::optional<Transaction> own;
@@ -117,6 +88,62 @@ int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
         session.beforeCommit();
     (session.work ? *session.work : *own).commit();
     return ids.LABID;
+}
+} // namespace
+
+void ClipToColumns(ImportedPatient& p, const std::function<void(const QString&)>& log)
+{
+    if (!p.bdate.isEmpty() && !QDate::fromString(p.bdate, QStringLiteral("MM/dd/yyyy")).isValid()) {
+        log(QStringLiteral("BDATE is not a date, left empty: %1").arg(p.bdate));
+        p.bdate.clear();
+    }
+    clip(p.pname, 15, "PNAME", log);
+    clip(p.plast, 25, "PLAST", log);
+    clip(p.sex, 1, "SEX", log);
+    clip(p.ageu, 2, "AGEU", log);
+    clip(p.mc, 2, "MEDINSURANCE", log);
+    clip(p.physician, 20, "PHYSICIAN", log);
+    clip(p.exlabid, 30, "EXLABID", log);
+    clip(p.location, 20, "LOCATION", log);
+    clip(p.room, 10, "ROOM", log);
+    clip(p.ss, 11, "SS", log);
+    clip(p.insid, 25, "INSID", log);
+    clip(p.payerid, 25, "PAYERID", log);
+    clip(p.memberid, 25, "MEMBERID", log);
+}
+
+qsizetype ExportCodesLength(const QStringList& codes)
+{
+    qsizetype length = 0;
+    for (const QString& code : codes)
+        length += code.size() + 1;
+    return length;
+}
+
+void WithinLockWait(Database& db, const std::function<void()>& writes)
+{
+    std::optional<LockWaitLimit> limit;
+    limit.emplace(db, std::chrono::seconds(kImportLockWaitSeconds));
+    try {
+        writes();
+    } catch (const KestrovaError& e) {
+        const bool reached = limit->reached();
+        limit.reset();
+        if (!reached)
+            throw;
+        throw KestrovaError(QStringLiteral("The database did not answer within %1 seconds: "
+                                           "another connection holds the rows locked (%2). "
+                                           "Nothing of the file is stored.")
+                                .arg(kImportLockWaitSeconds)
+                                .arg(e.text()));
+    }
+}
+
+int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
+{
+    int labId = 0;
+    WithinLockWait(session.db(), [&] { labId = storePatient(session, p); });
+    return labId;
 }
 
 void ImportPatient(ImportSession& session, ImportedPatient& patient, const QString& name,

@@ -46,6 +46,16 @@ void ClipToColumns(ImportedPatient& patient, const std::function<void(const QStr
 constexpr int kExportCodesLength = 400;
 qsizetype ExportCodesLength(const QStringList& codes);
 
+// How long the import's writes of one file may wait for rows another
+// connection holds locked.
+constexpr int kImportLockWaitSeconds = 10;
+
+// Runs the writes of one order file (up to their commit) within the lock
+// wait limit; when it is reached they fail with a KestrovaError saying so,
+// and nothing of them is kept.
+class Database;
+void WithinLockWait(Database& db, const std::function<void()>& writes);
+
 // Stores the patient in one transaction (the session's, else one of its
 // own) and commits it: new ids (NextLabId), the PATFILE row, one procedure
 // line per code, the message, and the order file's record when the session

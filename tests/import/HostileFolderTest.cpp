@@ -8,7 +8,9 @@
 #include "app/ConfigStore.h"
 #include "import/FileClaim.h"
 #include "import/ImportLogFile.h"
+#include "platform/db/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <fcntl.h>
 #include <functional>
@@ -376,4 +378,34 @@ TEST_F(HostileFolder, ClaimsOfStoppedImportsAreTakenOver)
     EXPECT_FALSE(logLines(run()).filter(QStringLiteral("Claimed by another import")).isEmpty());
     EXPECT_EQ(inboxNames(), QStringList{theirs});
     EXPECT_EQ(patientsNamed(QStringLiteral("THEIRS")), 0);
+}
+
+// Another connection holds a row the import must write (here the record of
+// the very same bytes, not yet committed): the import waits a bounded time,
+// says so, and the file stays for the next run.
+TEST_F(HostileFolder, RowLockedByAnotherConnectionIsReportedAndTheFileStays)
+{
+    const QByteArray order = commaOrder(QStringLiteral("LOCKED"));
+    drop(QStringLiteral("locked.csv"), order);
+    Database& other = database(); // a second connection to the same database
+    {
+        Transaction held(other);
+        other.execute(QStringLiteral("INSERT INTO IMPORTED_FILES (FILE_KEY, FILE_NAME, "
+                                     "ARCHIVE_NAME) VALUES (?, 'elsewhere', 'elsewhere')"),
+                      {QString::fromLatin1(
+                          QCryptographicHash::hash(order, QCryptographicHash::Sha256).toHex())});
+        const QStringList lines = logLines(run());
+        EXPECT_EQ(lines
+                      .filter(QStringLiteral("ERROR The database did not answer within 10 "
+                                             "seconds"))
+                      .size(),
+                  1)
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(inboxNames(), QStringList{QStringLiteral("locked.csv")});
+        held.rollback();
+    }
+    closeDatabase();
+    EXPECT_EQ(patientsNamed(QStringLiteral("LOCKED")), 0);
+    EXPECT_TRUE(logLines(run()).contains(QStringLiteral("Patient imported : ANN LOCKED")));
+    EXPECT_EQ(inboxNames(), QStringList());
 }
