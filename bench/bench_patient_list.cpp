@@ -19,7 +19,6 @@ struct Site
                      "[Database]\nUser=SYSDBA\nPassword=masterkey\n[Workstation]\nNumber=3\n");
         folder.installDatabase();
         dm = std::make_unique<TDM>(prompts, clock);
-        InstallPatientRules(*dm);
         dm->DataModuleCreate();
         dm->ibdb.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C')"));
         dm->ibdb.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, "

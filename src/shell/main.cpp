@@ -4,7 +4,6 @@
 #include "app/SetupNotices.h"
 #include "app/Tdm.h"
 #include "app/windows/TfPass.h"
-#include "entry/PatientRecords.h"
 #include "entry/windows/Tfcollect.h"
 #include "help/windows/TfHelp.h"
 #include "platform/core/Clock.h"
@@ -39,7 +38,6 @@ int main(int argc, char** argv)
     UseWindowPrompts windowPrompts(prompts);
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
-    InstallPatientRules(dm);
     // without its database the program could not even check a login
     if (const QString missing = MissingDatabaseMessage(programFolder()); !missing.isEmpty()) {
         prompts.ShowNotice(QStringLiteral("No database"), missing);

@@ -83,11 +83,6 @@ void ClinicDay::TearDown()
     SyncTest::TearDown();
 }
 
-void ClinicDay::prepareContext(TDM& context)
-{
-    InstallPatientRules(context);
-}
-
 void ClinicDay::click(QWidget* in, const char* name)
 {
     auto* button = named<QPushButton>(in, name);

@@ -39,7 +39,6 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    void prepareContext(TDM& context) override;
 
     // The main window is shown: the login window comes up over it and is
     // answered with the user name and password; the start-up check then

@@ -44,8 +44,6 @@ protected:
         });
     }
 
-    void prepareContext(TDM& context) override { InstallPatientRules(context); }
-
     void TearDown() override
     {
         HttpClient::setWaitHook({});

@@ -65,8 +65,6 @@ protected:
         dm->tbPats.setValue(QStringLiteral("PNAME"), QStringLiteral("TYPED"));
     }
 
-    void prepareContext(TDM& context) override { InstallPatientRules(context); }
-
     QString storedFirstName()
     {
         return dm->ibdb.select(QStringLiteral("SELECT PNAME FROM PATFILE WHERE PLAST='SECOND'"))

@@ -5,6 +5,5 @@ void ContextTest::startContext(const QStringList& arguments)
     closeDatabase();
     dm.reset();
     dm = std::make_unique<TDM>(prompts, clock, arguments);
-    prepareContext(*dm);
     dm->DataModuleCreate();
 }
