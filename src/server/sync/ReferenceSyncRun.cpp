@@ -1,7 +1,6 @@
 #include "server/sync/ReferenceSyncRun.h"
 
 #include "app/Tdm.h"
-#include "entry/PatientRecords.h"
 #include "platform/core/Error.h"
 #include "server/sync/CatalogueClosed.h"
 
@@ -49,10 +48,8 @@ SyncOutcome RunReferenceSync(TDM& dm, SyncProgress& progress, ReferenceData data
 
 bool ReopenWorkingData(TDM& dm)
 {
-    try {
-        SavePatient(dm);
-    } catch (const KestrovaError&) {
-        // What is being typed cannot be stored yet (a date half typed, a
+    if (dm.tbPats.isEditing()) {
+        // What is being typed could not be stored (a date half typed, a
         // rule that refuses it): it stays on the screen as it is, and the
         // connection stays open under it.
         withCatalogueClosed(dm, [] { return true; });

@@ -3,6 +3,8 @@
 #include "app/ConfigKeys.h"
 #include "app/SystemInfo.h"
 #include "app/Tdm.h"
+#include "entry/PatientRecords.h"
+#include "platform/core/Error.h"
 #include "platform/net/HttpClient.h"
 #include "platform/widgets/ErrorBox.h"
 #include "server/sync/StartupCheck.h"
@@ -94,6 +96,7 @@ void LaboratoryControls::Timer1Timer()
         showServerUrl();
     };
     StartupCheckReport report;
+    storeTyping();
     try {
         report = RunStartupCheck(dm_, progress);
     } catch (...) {
@@ -106,6 +109,16 @@ void LaboratoryControls::Timer1Timer()
     w_.prices->setVisible(report.priceRight);
     if (!report.messageAddress.isEmpty())
         dm_.ShowWebPage(report.messageAddress);
+}
+
+void LaboratoryControls::storeTyping()
+{
+    try {
+        SavePatient(dm_);
+    } catch (const KestrovaError&) {
+        // what the database refuses as it stands stays typed: the reload
+        // leaves it open, and the start-up check reports that it did
+    }
 }
 
 void LaboratoryControls::showServerUrl()
@@ -133,6 +146,7 @@ void LaboratoryControls::runSync(ReferenceData data)
 void LaboratoryControls::WebURLDblClick()
 {
     PanelProgress progress(*w_.communication);
+    storeTyping();
     try {
         ForcedUpdate(dm_, progress);
     } catch (...) {
