@@ -4,6 +4,8 @@
 #include "platform/core/Error.h"
 #include "server/sync/CatalogueClosed.h"
 
+#include <QScopeGuard>
+
 QString SyncStatusText(ReferenceData data)
 {
     switch (data) {
@@ -22,27 +24,22 @@ SyncOutcome RunReferenceSync(TDM& dm, SyncProgress& progress, ReferenceData data
 {
     progress.setStatus(SyncStatusText(data));
     progress.showPanel();
+    const auto hide = qScopeGuard([&progress] { progress.hidePanel(); });
     SyncOutcome out;
-    try {
-        switch (data) {
-        case ReferenceData::Departments:
-            out = SyncDepartments(dm);
-            break;
-        case ReferenceData::Procedures:
-            out = SyncProcedures(dm);
-            break;
-        case ReferenceData::AccountCounters:
-            out = SyncUsageCounters(dm, false);
-            break;
-        case ReferenceData::AllCounters:
-            out = SyncUsageCounters(dm, true);
-            break;
-        }
-    } catch (...) {
-        progress.hidePanel();
-        throw;
+    switch (data) {
+    case ReferenceData::Departments:
+        out = SyncDepartments(dm);
+        break;
+    case ReferenceData::Procedures:
+        out = SyncProcedures(dm);
+        break;
+    case ReferenceData::AccountCounters:
+        out = SyncUsageCounters(dm, false);
+        break;
+    case ReferenceData::AllCounters:
+        out = SyncUsageCounters(dm, true);
+        break;
     }
-    progress.hidePanel();
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -91,19 +92,15 @@ void LaboratoryControls::Timer1Timer()
     checkDone_ = true;
     setVersionLabel();
     PanelProgress progress(*w_.communication);
-    const auto hideAll = [this] {
-        w_.communication->hide();
-        showServerUrl();
-    };
-    StartupCheckReport report;
     storeTyping();
-    try {
+    StartupCheckReport report;
+    {
+        const auto hideAll = qScopeGuard([this] {
+            w_.communication->hide();
+            showServerUrl();
+        });
         report = RunStartupCheck(dm_, progress);
-    } catch (...) {
-        hideAll();
-        throw;
     }
-    hideAll();
     if (report.newVersion)
         w_.newVersion->announce(*report.newVersion);
     w_.prices->setVisible(report.priceRight);
@@ -134,26 +131,16 @@ void LaboratoryControls::btGetLabIDClick()
 void LaboratoryControls::runSync(ReferenceData data)
 {
     PanelProgress progress(*w_.communication);
-    try {
-        RunReferenceSync(dm_, progress, data);
-    } catch (...) {
-        showServerUrl();
-        throw;
-    }
-    showServerUrl();
+    const auto shown = qScopeGuard([this] { showServerUrl(); });
+    RunReferenceSync(dm_, progress, data);
 }
 
 void LaboratoryControls::WebURLDblClick()
 {
     PanelProgress progress(*w_.communication);
     storeTyping();
-    try {
-        ForcedUpdate(dm_, progress);
-    } catch (...) {
-        showServerUrl();
-        throw;
-    }
-    showServerUrl();
+    const auto shown = qScopeGuard([this] { showServerUrl(); });
+    ForcedUpdate(dm_, progress);
 }
 
 void LaboratoryControls::LMDNImage1DblClick()
