@@ -86,7 +86,7 @@ public:
     TTagwell LabelPrinter{programFolder()};
     // Where reports go: printed on the printer chosen when they were
     // produced, or shown in the preview the windows install.
-    DocumentPrinter ReportPrinter;
+    DocumentPrinter reportPrinter;
     // Order entry: the patient part with its rules (and the parameter
     // grid), and its datasets under the names the windows and operations use
     PatientList patients;

@@ -39,8 +39,8 @@ int main(int argc, char** argv)
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
     // without its database the program could not even check a login
-    if (const QString missing = MissingDatabaseMessage(programFolder()); !missing.isEmpty()) {
-        prompts.ShowNotice(QStringLiteral("No database"), missing);
+    if (const DatabaseCheck database = CheckProgramDatabase(programFolder()); !database.ok) {
+        prompts.ShowNotice(QStringLiteral("No database"), database.error);
         return 1;
     }
     try {

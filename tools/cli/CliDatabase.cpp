@@ -9,7 +9,7 @@
 
 bool programDatabaseExists()
 {
-    return MissingDatabaseMessage(programFolder()).isEmpty();
+    return CheckProgramDatabase(programFolder()).ok;
 }
 
 std::unique_ptr<Database> openProgramDatabase()
