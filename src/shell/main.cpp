@@ -38,9 +38,18 @@ int main(int argc, char** argv)
     UseWindowPrompts windowPrompts(prompts);
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
+    // What the launcher could not prepare is told first, in its own words;
+    // the program's children do not inherit it.
+    const Notice preparation =
+        PreparationFailedNotice(programFolder(), qEnvironmentVariable(PreparationFailedVariable));
+    qunsetenv(PreparationFailedVariable);
+    if (!preparation.instruction.isEmpty())
+        ShowNotice(prompts, preparation);
     // without its database the program could not even check a login
     if (const DatabaseCheck database = CheckProgramDatabase(programFolder()); !database.ok) {
-        prompts.ShowNotice(QStringLiteral("No database"), database.error);
+        // a failed preparation already said why there is none
+        if (preparation.instruction.isEmpty())
+            prompts.ShowNotice(QStringLiteral("No database"), database.error);
         return 1;
     }
     try {

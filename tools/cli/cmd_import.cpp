@@ -20,9 +20,7 @@ int runImport(const QCommandLineParser& parser, const QStringList&)
     const QStringList args = parser.positionalArguments();
     if (args.size() > 1)
         throw KestrovaError(QStringLiteral("usage: ") + kUsage);
-    if (!programDatabaseExists())
-        throw KestrovaError(
-            QStringLiteral("There is no database in %1 (run init first).").arg(programFolder()));
+    requireProgramDatabase();
     CliContext c;
     TDM& dm = c.dm;
     const QString mask = args.isEmpty() ? ImportFolderMask(dm)
