@@ -6,5 +6,5 @@ void ContextTest::startContext(const QStringList& arguments)
 {
     closeDatabase();
     dm.reset();
-    dm = StartedContext(prompts, clock, arguments);
+    StartContext(dm, prompts, clock, arguments);
 }
