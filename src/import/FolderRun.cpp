@@ -3,7 +3,6 @@
 #include "app/ConfigKeys.h"
 #include "app/Tdm.h"
 #include "app/validation/ValidationLibrary.h"
-#include "entry/PatientRecords.h"
 #include "import/CommaOrderImport.h"
 #include "import/FileClaim.h"
 #include "import/Hl7OrderImport.h"
@@ -406,8 +405,9 @@ void FolderRun::Finish()
         ImportJournal(dm_.ibdb).forgetDecidedBefore(
             dm_.clock().now().addDays(-ImportJournal::kKeepDays));
     }
-    SavePatient(dm_);
-    if (dm_.tbPats.isOpen())
+    // the window stores a patient being typed first; typing it could not
+    // store is never thrown away by reading the list again
+    if (dm_.tbPats.isOpen() && !dm_.tbPats.isEditing())
         dm_.tbPats.reopen();
     dm_.RefreshPatientProcedures();
 }

@@ -67,7 +67,9 @@ public:
     // the import folder.
     bool Next();
     // The end of the run: the removals made durable, the records older
-    // than their keeping time dropped, the patient list reopened.
+    // than their keeping time dropped, the patient list reopened (the
+    // window stores a patient being typed first; one still being typed is
+    // left as it is).
     void Finish();
 
     // The log of the run so far: one line each, ended by carriage return
