@@ -2,8 +2,11 @@
 // sheet of 500 patients, each produced from a local list on a real embedded
 // database and written as PDF; beside each, in the same run, the time
 // QPdfWriter takes to write as many blank pages (the counter "ratio" is
-// the report's time over that baseline).
+// the report's time over that baseline). The runs of 2,000 patients also
+// print the peak memory of the process (counter "peak_mb", goal at most
+// 80 MB); run each alone to see its own peak:
 //     build/bench/bench_reports
+//     build/bench/bench_reports --benchmark_filter=OrderListToPdf2000
 #include "TestFolder.h"
 #include "app/Account.h"
 #include "app/ConfigStore.h"
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -106,6 +110,14 @@ double blankPagesMs(int pages)
     return best;
 }
 
+// The peak resident memory of this process so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 void report(benchmark::State& state, const std::function<PageDocument()>& produce)
 {
     int pages = 0;
@@ -127,6 +139,7 @@ void report(benchmark::State& state, const std::function<PageDocument()>& produc
     state.counters["pages"] = pages;
     state.counters["blank_ms"] = blank;
     state.counters["ratio"] = reportMs / blank;
+    state.counters["peak_mb"] = peakMegabytes();
 }
 
 void BM_OrderListToPdf(benchmark::State& state)
@@ -147,5 +160,24 @@ void BM_BarcodeSheetToPdf(benchmark::State& state)
     report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
 }
 BENCHMARK(BM_BarcodeSheetToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A large site's day: 2,000 patients.
+void BM_OrderListToPdf2000(benchmark::State& state)
+{
+    static ReportBench bench(2000, 3);
+    OrderListRequest request;
+    request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
+    report(state, [&] { return OrderListDocument(bench.sources, request); });
+}
+BENCHMARK(BM_OrderListToPdf2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_BarcodeSheetToPdf2000(benchmark::State& state)
+{
+    static ReportBench bench(2000, 3);
+    BarcodeSheetRequest request;
+    request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
+    report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
+}
+BENCHMARK(BM_BarcodeSheetToPdf2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
