@@ -2,6 +2,7 @@
 #include "app/Tdm.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/core/TextHelpers.h"
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
 #include "server/RemoteCalls.h"
@@ -38,11 +39,15 @@ SyncOutcome replaceCatalogue(TDM& dm, const MemTable& rows)
     SyncOutcome out;
     Transaction work(dm.ibdb);
     dm.ibdb.execute(QStringLiteral("DELETE FROM PROCEDURES"));
+    // one statement for all the rows: a catalogue has thousands
+    PreparedStatement store(dm.ibdb, insert);
+    QVariantList values;
+    values.reserve(sources.size());
     storeRows(rows, out, [&](int row) {
-        QVariantList values;
+        values.clear();
         for (const int source : sources)
             values << rows.value(row, source);
-        dm.ibdb.execute(insert, values);
+        store.execute(values);
         return true;
     });
     if (out.stored == 0)

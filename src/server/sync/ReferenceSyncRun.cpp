@@ -54,8 +54,9 @@ bool ReopenWorkingData(TDM& dm)
     } catch (const KestrovaError&) {
         // What is being typed cannot be stored yet (a date half typed, a
         // rule that refuses it): it stays on the screen as it is, and the
-        // connection stays open under it.
-        withCatalogueClosed(dm, [] { return true; });
+        // connection stays open under it; the catalogue is read again.
+        dm.tbProcs.close();
+        dm.tbProcs.open();
         return false;
     }
     const bool onPatient = dm.tbPats.isOpen() && dm.tbPats.currentRow() >= 0;

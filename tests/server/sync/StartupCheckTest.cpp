@@ -337,6 +337,43 @@ TEST_F(StartupCheck, ACountWithoutRowsKeepsTheCountersButStoresTheDate)
     EXPECT_EQ(config("PROCEDURES.COUNTER"), QStringLiteral("03/07/2024"));
 }
 
+// A recount leaves every procedure's counter at its count, or 0 when it has
+// none, whatever the counters held before: a count that changed, a
+// procedure no longer ordered, a counter left empty.
+TEST_F(StartupCheck, ARecountSetsEveryCounterToItsCount)
+{
+    ASSERT_TRUE(check().ok());
+    const ResultRows counted = dm->ibdb.select(
+        QStringLiteral("SELECT FIRST 1 GENERICCODE FROM PROCEDURES WHERE COUNTER>0"));
+    const ResultRows uncounted = dm->ibdb.select(
+        QStringLiteral("SELECT FIRST 2 GENERICCODE FROM PROCEDURES WHERE COUNTER=0"));
+    ASSERT_EQ(counted.rows.size(), 1);
+    ASSERT_EQ(uncounted.rows.size(), 2);
+    dm->ibdb.execute(QStringLiteral("UPDATE PROCEDURES SET COUNTER=999 WHERE GENERICCODE=?"),
+                     {counted.rows[0][0]});
+    dm->ibdb.execute(QStringLiteral("UPDATE PROCEDURES SET COUNTER=9 WHERE GENERICCODE=?"),
+                     {uncounted.rows[0][0]});
+    dm->ibdb.execute(QStringLiteral("UPDATE PROCEDURES SET COUNTER=NULL WHERE GENERICCODE=?"),
+                     {uncounted.rows[1][0]});
+    dm->config().AddConfig(QStringLiteral("PROCEDURES.COUNTER"), QStringLiteral("01/01/2024"));
+    sim.reset();
+    ASSERT_TRUE(check().ok());
+    ASSERT_TRUE(sentSql().contains(kThisAccountCount));
+
+    MemTable counts = labQuery(kThisAccountCount);
+    QHash<QString, int> expected;
+    for (int row = 0; row < counts.rowCount(); ++row)
+        expected.insert(counts.value(row, QStringLiteral("GENERICCODE")).toString(),
+                        counts.value(row, QStringLiteral("PCOUNT")).toInt());
+    const ResultRows local =
+        dm->ibdb.select(QStringLiteral("SELECT GENERICCODE, COUNTER FROM PROCEDURES"));
+    for (const QVariantList& row : local.rows) {
+        SCOPED_TRACE(row[0].toString().toStdString());
+        ASSERT_FALSE(row[1].isNull());
+        EXPECT_EQ(row[1].toInt(), expected.value(row[0].toString(), 0));
+    }
+}
+
 TEST_F(StartupCheck, AFailedPriceRightKeepsThePassKey)
 {
     dm->account.PassKey = QStringLiteral("EARLIER");
