@@ -2,7 +2,9 @@
 // sheet of 500 patients, each produced from a local list on a real embedded
 // database and written as PDF; beside each, in the same run, the time
 // QPdfWriter takes to write as many blank pages (the counter "ratio" is
-// the report's time over that baseline). The runs of 2,000 patients also
+// the report's time over that baseline), and the time the same number of
+// pages of text takes drawn straight with QPainter (counter "text_ratio",
+// goal at most 1.5). The runs of 2,000 patients also
 // print the peak memory of the process (counter "peak_mb", goal at most
 // 80 MB); run each alone to see its own peak:
 //     build/bench/bench_reports
@@ -20,6 +22,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -118,6 +121,50 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// The anchor of a report: as many Letter pages of as many lines of text,
+// drawn straight with QPainter on QPdfWriter (one patient's line of name,
+// ids and procedures each), the fastest of a few runs.
+double textPagesMs(int pages, int linesEach)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                             QMarginsF(10, 10, 10, 10)));
+            QPainter painter(&writer);
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSize(9);
+            painter.setFont(font);
+            const int step = writer.height() / (linesEach + 2);
+            int n = 0;
+            for (int page = 0; page < pages; ++page) {
+                if (page > 0)
+                    writer.newPage();
+                painter.drawText(0, step,
+                                 QStringLiteral("SAINT BARTHOLOMEW REGIONAL MEDICAL "
+                                                "CENTER  Order list  Page %1")
+                                     .arg(page + 1));
+                for (int line = 0; line < linesEach; ++line, ++n)
+                    painter.drawText(0, step * (line + 2),
+                                     QStringLiteral("%1  LASTNAME%1, FIRSTNAME  F 47Y  05/17/1977 "
+                                                    " 00BN%2  CBC ESR GLU  DR. HOUSE")
+                                         .arg(n)
+                                         .arg(n, 4, 36, QLatin1Char('0')));
+            }
+        }
+        benchmark::DoNotOptimize(pdf);
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
 void report(benchmark::State& state, const std::function<PageDocument()>& produce)
 {
     int pages = 0;
@@ -135,11 +182,16 @@ void report(benchmark::State& state, const std::function<PageDocument()>& produc
     }
     const double reportMs = timer.nsecsElapsed() / 1e6 / double(state.iterations());
     state.counters["produce_ms"] = producing / 1e6 / double(state.iterations());
+    // before the anchors draw anything
+    state.counters["peak_mb"] = peakMegabytes();
     const double blank = blankPagesMs(pages);
     state.counters["pages"] = pages;
     state.counters["blank_ms"] = blank;
     state.counters["ratio"] = reportMs / blank;
-    state.counters["peak_mb"] = peakMegabytes();
+    // the goal: at most 1.5 times the same amount of text drawn straight
+    const double text = textPagesMs(pages, 40);
+    state.counters["text_ms"] = text;
+    state.counters["text_ratio"] = reportMs / text;
 }
 
 void BM_OrderListToPdf(benchmark::State& state)
