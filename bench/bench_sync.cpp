@@ -10,6 +10,7 @@
 #include "LabsimProcess.h"
 #include "TestFolder.h"
 #include "app/ConfigKeys.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ScriptedPrompts.h"
@@ -47,8 +48,7 @@ struct Setup
     {
         folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
         folder.installDatabase();
-        dm = std::make_unique<TDM>(prompts, clock);
-        dm->DataModuleCreate();
+        dm = StartedContext(prompts, clock);
         dm->account.AccountNo = QStringLiteral("1234");
         dm->config().AddConfig(Config::UserAccount, QStringLiteral("1234"));
     }
