@@ -81,7 +81,7 @@ THL7::THL7(const QString& programFolder)
     : folder_(programFolder.isEmpty() || programFolder.endsWith(QLatin1Char('/'))
                   ? programFolder
                   : programFolder + QLatin1Char('/')),
-      parseFile_(folder_ + kParseFileName)
+      parseFile_(folder_ + kParseFileName), parseFileWriter_(parseFile_)
 {}
 
 void THL7::Load(const QString& source, bool fromFile)
@@ -136,7 +136,7 @@ void THL7::Load(const DecodedText& decoded)
 
 void THL7::writeParseFile(const QString& text, TextEncoding encoding)
 {
-    replaceFile(parseFile_, encodeText(text, encoding));
+    parseFileWriter_.replace(encodeText(text, encoding));
 }
 
 void THL7::splitPendingLines() const

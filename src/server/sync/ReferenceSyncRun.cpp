@@ -48,8 +48,9 @@ bool ReopenWorkingData(TDM& dm)
     if (dm.tbPats.isEditing()) {
         // What is being typed could not be stored (a date half typed, a
         // rule that refuses it): it stays on the screen as it is, and the
-        // connection stays open under it.
-        withCatalogueClosed(dm, [] { return true; });
+        // connection stays open under it; the catalogue is read again.
+        dm.tbProcs.close();
+        dm.tbProcs.open();
         return false;
     }
     const bool onPatient = dm.tbPats.isOpen() && dm.tbPats.currentRow() >= 0;
