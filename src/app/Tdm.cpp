@@ -65,7 +65,6 @@ void TDM::DataModuleCreate()
     }
 
     // 3. the values of an earlier start are gone
-    remote = RemoteState();
     log = CommunicationLog();
 
     // 4. the folder that receives processed order files
@@ -87,9 +86,6 @@ void TDM::DataModuleCreate()
 
     // 8. web-service addresses (no server has answered yet)
     addresses = ServiceAddresses::read(config_, deployment_);
-
-    // 9. no order list pending
-    order = OrderState();
 
     // 10. validation library
     LoadValidationLibrary();

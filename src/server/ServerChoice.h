@@ -53,9 +53,8 @@ bool ProbeServer(const WebService& ws, int position, const QString& address,
 // not called; why is put in *refusal when given.
 bool DownloadServerList(const WebService& ws, const QString& address, QString* refusal = nullptr);
 
-// What a server choice found. The context shows it once the call is over:
-// ServerUrl, and when a list was read ServicePath and UrlList, and when a
-// download ran DownloadOk.
+// What a server choice found. The context shows its ServerUrl once the call
+// is over.
 struct ServerChoice
 {
     QString serverUrl;              // the first candidate that answered; empty: none

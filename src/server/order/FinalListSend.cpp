@@ -17,17 +17,10 @@
 namespace {
 const QString ClearedWarning = QStringLiteral("ALL DATA WILL BE CLEARED!!!");
 
-// The context as it is between sends.
-void resetOrderState(TDM& dm, SendProgress& progress)
-{
-    progress.setFinalList(false);
-    dm.order.OrderId = QStringLiteral("0000");
-    dm.order.ConfirmationText.clear();
-}
-
 // Last.xml must hold the list that was sent, the lines of the exported
 // patients, before anything is cleared.
-void saveSentList(TDM& dm, const QList<int>& sentLabIds)
+void saveSentList(TDM& dm, const QList<int>& sentLabIds, const QString& orderId,
+                  const QString& confirmationText)
 {
     try {
         if (!SaveLastList(dm, sentLabIds))
@@ -37,25 +30,33 @@ void saveSentList(TDM& dm, const QList<int>& sentLabIds)
         throw KestrovaError(QStringLiteral("The laboratory confirmed the order list %1 (%2), but "
                                            "its copy Last.xml could not be saved, so the list "
                                            "was not cleared and no paper was printed.\n%3")
-                                .arg(dm.order.OrderId, dm.order.ConfirmationText, e.text()));
+                                .arg(orderId, confirmationText, e.text()));
     }
 }
 
-void printConfirmedPapers(TDM& dm, const SendRequest& request, SendProgress& progress)
+void printConfirmedPapers(TDM& dm, const SendRequest& request, SendProgress& progress,
+                          const QString& orderId, const QString& confirmationText)
 {
+    progress.listConfirmed(orderId, confirmationText);
     progress.setFinalList(true);
     for (int i = 0; i < request.bags; ++i)
-        PrintBagLabels(dm, dm.order.OrderId);
-    OrderListRequest list = OrderListRequestOf(dm, true, request.versionCaption);
+        PrintBagLabels(dm, orderId);
+    OrderListRequest list;
+    list.finalList = true;
+    list.orderId = orderId;
+    list.confirmationText = confirmationText;
+    list.versionCaption = request.versionCaption;
     list.saveLastListFirst = false; // exactly the list that was sent
     const PageDocument document = OrderListDocument(dm, list);
     ShowReport(dm, document);
     PrintReport(dm, document);
 }
 
+// The sheet of a list that stays: it carries no order id, as between sends.
 void printBarcodeSheet(TDM& dm, const SendRequest& request)
 {
-    const PageDocument sheet = BarcodeSheetDocument(dm, request.versionCaption);
+    const PageDocument sheet =
+        BarcodeSheetDocument(dm, BarcodeSheetRequest{NoOrderId(), request.versionCaption});
     ShowReport(dm, sheet);
     PrintReport(dm, sheet);
 }
@@ -75,9 +76,9 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     SavePatient(dm);
     SendOutcome outcome;
     progress.showPanel(QStringLiteral("Sending Patients Orders..."));
-    const auto atTheEnd = qScopeGuard([&dm, &progress] {
+    const auto atTheEnd = qScopeGuard([&progress] {
         progress.hidePanel();
-        resetOrderState(dm, progress);
+        progress.setFinalList(false);
     });
 
     const OrderExport exported = ExportOrderList(dm);
@@ -85,32 +86,33 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     outcome.patientsSent = int(exported.labIds.size());
     if (!exported.ok) {
         dm.ShowNotice(QStringLiteral("Cancel List Send"),
-                      QStringLiteral("OrderID:") + dm.order.OrderId);
+                      QStringLiteral("OrderID:") + exported.orderId);
     } else if (!SendOrder(dm, exported.orderId).ok()) {
         outcome.result = SendResult::NotSent;
     } else {
         const OrderConfirmation confirmation = ConfirmOrder(dm, exported.orderId);
         outcome.confirmationId = confirmation.id;
+        outcome.confirmationText = confirmation.text();
         outcome.result =
             confirmation.confirmed() ? SendResult::Confirmed : SendResult::NotConfirmed;
     }
     progress.hidePanel();
 
     if (outcome.result != SendResult::Confirmed) {
-        resetOrderState(dm, progress);
+        progress.setFinalList(false);
         printBarcodeSheet(dm, request);
         return outcome;
     }
     // The laboratory has the list: its id is kept for "Sample Bags" before
     // anything else can fail.
     dm.config().AddConfig(Config::OrderId, exported.orderId);
-    saveSentList(dm, exported.labIds);
+    saveSentList(dm, exported.labIds, exported.orderId, outcome.confirmationText);
     outcome.patientsKept = ClearSentOrders(dm, exported.labIds);
     if (outcome.patientsKept > 0)
         dm.ShowNotice(QStringLiteral("Patients kept on the list"),
                       QStringLiteral("%1 patient(s) were not part of the list that was sent and "
                                      "stay on the list (a patient without a name is not sent).")
                           .arg(outcome.patientsKept));
-    printConfirmedPapers(dm, request, progress);
+    printConfirmedPapers(dm, request, progress, exported.orderId, outcome.confirmationText);
     return outcome;
 }

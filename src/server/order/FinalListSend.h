@@ -20,6 +20,13 @@ public:
     virtual void hidePanel() = 0;
     // True while the papers of a confirmed list print.
     virtual void setFinalList(bool on) = 0;
+    // The laboratory confirmed the list: its order id and confirmation
+    // text, for a final order list produced while its papers print.
+    virtual void listConfirmed(const QString& orderId, const QString& confirmationText)
+    {
+        (void)orderId;
+        (void)confirmationText;
+    }
 };
 
 // The two questions before a send ("Send Patients Order List to VOSK",
@@ -45,6 +52,7 @@ struct SendOutcome
     SendResult result = SendResult::NothingToSend;
     QString orderId; // the order id of the list (empty when nothing was exported)
     qint64 confirmationId = 0;
+    QString confirmationText; // "Confirmation ID : " and the id; empty when not confirmed
     int patientsSent = 0;
     int patientsKept = 0; // patients left on the list after a confirmed send
 };
@@ -56,8 +64,8 @@ struct SendOutcome
 // cleared, the bag labels and the final order list print. Not confirmed:
 // the barcode order sheet prints from the list, which stays.
 //
-// On every way out, errors included, the panel is hidden, final-list mode
-// is off, and the context's OrderId is "0000" and ConfirmationText empty.
+// On every way out, errors included, the panel is hidden and final-list
+// mode is off.
 // Local errors (database, files, printers) end the send as KestrovaError;
 // a Last.xml that cannot be saved leaves the list in place, and its error
 // names the confirmation id.

@@ -8,8 +8,8 @@ class TDM;
 
 // The two exchanges of a send: the order list to "/ORDER", then the
 // laboratory's confirmation through "/SELECT". Both show their failures
-// like every remote operation (server/RemoteCalls.h) and set the context's
-// fields once they are over.
+// like every remote operation (server/RemoteCalls.h) and return what
+// happened.
 
 // ORDER_SENT.XML: the exact text packed into the last "/ORDER" request.
 QString SentOrderFileName();
@@ -38,9 +38,13 @@ struct OrderConfirmation
     qint64 id = 0;
     // The smallest id the laboratory gives a confirmed order is 101.
     bool confirmed() const { return id > 100; }
+    // "Confirmation ID : " and the id when confirmed, else empty.
+    QString text() const
+    {
+        return confirmed() ? QStringLiteral("Confirmation ID : %1").arg(id) : QString();
+    }
 };
 
-// Asks for the order's confirmation. A confirmed order sets the context's
-// ConfirmationText ("Confirmation ID : " and the id) and shows "Order
-// Posted - " with it.
+// Asks for the order's confirmation. A confirmed order shows "Order
+// Posted - " with its text().
 OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId);

@@ -10,6 +10,11 @@ QString OrderFileName()
     return QStringLiteral("ORDER.XML");
 }
 
+QString NoOrderId()
+{
+    return QStringLiteral("0000");
+}
+
 QString OrderExportQuery(const QString& accountNo)
 {
     QString number;
@@ -36,15 +41,13 @@ OrderExport ExportOrderList(TDM& dm)
     rows.open();
     rows.first();
     if (rows.eof()) {
-        result.orderId = QStringLiteral("0000");
-        dm.order.OrderId = result.orderId;
+        result.orderId = NoOrderId();
         return result;
     }
     result.orderId = rows.asText(QStringLiteral("RLABID"));
     for (; !rows.eof(); rows.next())
         result.labIds.append(int(rows.asInteger(QStringLiteral("LABID"))));
     rows.saveToFile(resolveCaseInsensitive(dm.ExeDir + OrderFileName()));
-    dm.order.OrderId = result.orderId;
     result.ok = !result.orderId.isEmpty();
     return result;
 }

@@ -22,7 +22,10 @@ struct OrderExport
     QList<int> labIds; // the LabIDs of the rows written, in order
 };
 
+// The order id of no list: between sends, and of an empty export.
+QString NoOrderId();
+
 // Writes the list's rows to ORDER.XML (replacing the file in one step) and
-// sets the context's OrderId to the order id. With no row the file is left
+// returns them with the order id. With no row the file is left
 // as it was. Throws KestrovaError when the database or the file fails.
 OrderExport ExportOrderList(TDM& dm);

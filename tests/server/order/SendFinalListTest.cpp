@@ -33,8 +33,6 @@ protected:
 
     void expectContextReset()
     {
-        EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
-        EXPECT_EQ(dm->order.ConfirmationText, QString());
         EXPECT_FALSE(progress.finalList);
         EXPECT_EQ(progress.events.value(0), QStringLiteral("show Sending Patients Orders..."));
         EXPECT_TRUE(progress.events.contains(QStringLiteral("hide")));
