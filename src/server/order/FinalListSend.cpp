@@ -11,6 +11,7 @@
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
+#include "server/order/SentOrders.h"
 
 #include <QScopeGuard>
 
@@ -52,6 +53,45 @@ void printConfirmedPapers(TDM& dm, const SendRequest& request, SendProgress& pro
     PrintReport(dm, document);
 }
 
+// "/ORDER" and the confirmation that answers it. What the laboratory holds
+// under the order id is read first: a confirmed order there that this
+// program folder did not post, or whose list it already cleared, belongs to
+// another list and is never replaced; a confirmation equal to it after the
+// post answers that earlier send and confirms nothing.
+SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
+{
+    const OrderConfirmation held = HeldConfirmation(dm, orderId);
+    if (!held.call.ok())
+        return SendResult::NotSent; // the failure was shown; nothing was sent
+    if (held.confirmed() && SentOrderStateOf(dm.ExeDir, orderId) != SentOrderState::Posted) {
+        dm.ShowNotice(
+            QStringLiteral("Order list not sent"),
+            QStringLiteral("The laboratory already holds a confirmed order list under the order id "
+                           "%1 (confirmation %2), and it is not a list that this program folder "
+                           "sent and is still waiting for. Sending would replace that order, so "
+                           "nothing was sent and the list stays here. Another program folder may "
+                           "use the same workstation number, or the database was made anew: "
+                           "call the laboratory before sending again.")
+                .arg(orderId)
+                .arg(held.id));
+        return SendResult::IdTaken;
+    }
+    RecordOrderPosted(dm.ExeDir, orderId);
+    if (!SendOrder(dm, orderId).ok())
+        return SendResult::NotSent;
+    const OrderConfirmation confirmation = ConfirmOrder(dm, orderId, held.id);
+    outcome.confirmationId = confirmation.id;
+    outcome.confirmationText = confirmation.text();
+    if (confirmation.stale)
+        dm.ShowNotice(QStringLiteral("Order not confirmed"),
+                      QStringLiteral("The laboratory did not confirm this send of the order list "
+                                     "%1: the confirmation %2 it reports is the one it held "
+                                     "before. The list was not cleared; send it again.")
+                          .arg(orderId)
+                          .arg(confirmation.id));
+    return confirmation.confirmed() ? SendResult::Confirmed : SendResult::NotConfirmed;
+}
+
 // The sheet of a list that stays: it carries no order id, as between sends.
 void printBarcodeSheet(TDM& dm, const SendRequest& request)
 {
@@ -87,14 +127,8 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     if (!exported.ok) {
         dm.ShowNotice(QStringLiteral("Cancel List Send"),
                       QStringLiteral("OrderID:") + exported.orderId);
-    } else if (!SendOrder(dm, exported.orderId).ok()) {
-        outcome.result = SendResult::NotSent;
     } else {
-        const OrderConfirmation confirmation = ConfirmOrder(dm, exported.orderId);
-        outcome.confirmationId = confirmation.id;
-        outcome.confirmationText = confirmation.text();
-        outcome.result =
-            confirmation.confirmed() ? SendResult::Confirmed : SendResult::NotConfirmed;
+        outcome.result = postAndConfirm(dm, exported.orderId, outcome);
     }
     progress.hidePanel();
 
@@ -108,6 +142,11 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     dm.config().AddConfig(Config::OrderId, exported.orderId);
     saveSentList(dm, exported.labIds, exported.orderId, outcome.confirmationText);
     outcome.patientsKept = ClearSentOrders(dm, exported.labIds);
+    if (!RecordOrderCleared(dm.ExeDir, exported.orderId))
+        dm.ShowNotice(QStringLiteral("Record of sent orders"),
+                      QStringLiteral("The order list %1 was confirmed and cleared, but this could "
+                                     "not be added to %2.")
+                          .arg(exported.orderId, SentOrdersFileName()));
     if (outcome.patientsKept > 0)
         dm.ShowNotice(QStringLiteral("Patients kept on the list"),
                       QStringLiteral("%1 patient(s) were not part of the list that was sent and "

@@ -43,7 +43,8 @@ enum class SendResult
 {
     NothingToSend, // no patient can be sent ("Cancel List Send")
     NotSent,       // no server, or "/ORDER" failed
-    NotConfirmed,  // sent, but the laboratory reported no confirmation id above 100
+    NotConfirmed,  // sent, but the laboratory reported no new confirmation id above 100
+    IdTaken,       // not sent: the laboratory holds a confirmed order of another list under the id
     Confirmed,     // confirmed, cleared, papers printed
 };
 

@@ -69,7 +69,7 @@ QString ConfirmationQuery(const QString& accountNo, const QString& orderId)
         .arg(SqlWholeNumber(accountNo), SqlString(orderId));
 }
 
-OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId)
+OrderConfirmation HeldConfirmation(TDM& dm, const QString& orderId)
 {
     const QString query = ConfirmationQuery(dm.account.AccountNo, orderId);
     WebServiceOf(dm).logExchange(QStringLiteral("CONFIRM ORDER"), query, dm.addresses.ServerUrl);
@@ -86,6 +86,13 @@ OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId)
             confirmation.id = number ? id : 0;
         }
     }
+    return confirmation;
+}
+
+OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId, qint64 heldBefore)
+{
+    OrderConfirmation confirmation = HeldConfirmation(dm, orderId);
+    confirmation.stale = confirmation.id > 100 && confirmation.id == heldBefore;
     if (confirmation.confirmed())
         dm.ShowNotice(QStringLiteral("Order Posted - "), confirmation.text());
     return confirmation;
