@@ -1,6 +1,7 @@
 #include "entry/PatientIds.h"
 
 #include "app/Tdm.h"
+#include "entry/SpecimenIdJournal.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
 #include "platform/core/TextHelpers.h"
@@ -66,12 +67,28 @@ LabIdRecord NextLabId(TDM& dm)
     LabIdRecord rec;
     rec.LABID = int(idx);
     rec.PAT_IDX = int(idx);
-    const QString digits = LabIdDigits(dm.account.WorkstationNo, dm.clock().today(), idx);
+    // The index digits of the id: the index modulo 10,000, or the next one
+    // after it that this workstation has not handed out today.
+    const QDate today = dm.clock().today();
+    const QString prefix = LabIdDigits(dm.account.WorkstationNo, today, 0).chopped(4);
+    SpecimenIdJournal journal(dm.ExeDir);
+    const QSet<int> used = journal.usedSlots(prefix);
+    int slot = -1;
+    for (int step = 0; step < 10000 && slot < 0; ++step) {
+        const int candidate = int((idx + step) % 10000);
+        if (!used.contains(candidate))
+            slot = candidate;
+    }
+    if (slot < 0)
+        throw KestrovaError(QStringLiteral("All 10,000 specimen ids of today are used on this "
+                                           "workstation: no new patient can be given an id."));
+    const QString digits = LabIdDigits(dm.account.WorkstationNo, today, slot);
     rec.RLABID = ConvertBase(digits, 10, 36, 8);
     // A patient must never get a wrong or empty specimen id.
     if (rec.RLABID.isEmpty() || rec.RLABID.size() > 15)
         throw KestrovaError(
             QStringLiteral("No specimen id can be made from the digits %1.").arg(digits));
+    journal.record(today, prefix, slot);
     dm.config().AddConfig(Config::LastLabId, rec.RLABID);
     return rec;
 }
