@@ -141,7 +141,7 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     // anything else can fail.
     dm.config().AddConfig(Config::OrderId, exported.orderId);
     saveSentList(dm, exported.labIds, exported.orderId, outcome.confirmationText);
-    outcome.patientsKept = ClearSentOrders(dm, exported.labIds);
+    outcome.patientsKept = ClearSentOrders(dm, exported.labIds, exported.linelessLabIds);
     if (!RecordOrderCleared(dm.ExeDir, exported.orderId))
         dm.ShowNotice(QStringLiteral("Record of sent orders"),
                       QStringLiteral("The order list %1 was confirmed and cleared, but this could "

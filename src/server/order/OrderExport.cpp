@@ -36,8 +36,14 @@ QString OrderExportQuery(const QString& accountNo)
 
 OrderExport ExportOrderList(TDM& dm)
 {
-    MemTable rows = dm.ibdb.selectTable(OrderExportQuery(dm.account.AccountNo));
     OrderExport result;
+    // read before the rows: a patient saved after this is not on the list
+    const ResultRows lineless = dm.ibdb.select(
+        QStringLiteral("SELECT LABID FROM PATFILE P WHERE NOT EXISTS (SELECT 1 FROM PATFILEDAILY D "
+                       "WHERE D.PAT_IDX = P.PAT_IDX) ORDER BY LABID"));
+    for (const QVariantList& row : lineless.rows)
+        result.linelessLabIds.append(row.value(0).toInt());
+    MemTable rows = dm.ibdb.selectTable(OrderExportQuery(dm.account.AccountNo));
     rows.open();
     rows.first();
     if (rows.eof()) {

@@ -448,3 +448,27 @@ TEST_F(SendFinalList, aConfirmedOrderOfAnotherListIsNeverReplaced)
                               .arg(orderId));
     }
 }
+
+// A patient without procedure lines goes with a confirmed list only when it
+// was on the list when the list was exported: one saved meanwhile (someone
+// typing it on another workstation) stays, and so does one that got its
+// lines meanwhile.
+TEST_F(SendFinalList, theClearingTakesOnlyWhatWasOnTheListWhenItWasSent)
+{
+    addPatients(2);
+    addPatient({3, QStringLiteral("EMPTY"), QStringLiteral("ANN"), {}, {}, {}});
+    addPatient({4, QStringLiteral("TYPING"), QStringLiteral("BEN"), {}, {}, {}});
+    progress.onHide = [this] {
+        progress.onHide = nullptr;
+        addPatient({5, QStringLiteral("LATER"), QStringLiteral("CAL"), {}, {}, {}});
+        dm->ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {4, QStringLiteral("TSH")});
+    };
+    PrintCapture capture;
+    EXPECT_EQ(send(1).result, SendResult::Confirmed);
+    const ResultRows left =
+        dm->ibdb.select(QStringLiteral("SELECT LABID FROM PATFILE ORDER BY LABID"));
+    QList<int> labIds;
+    for (const QVariantList& r : left.rows)
+        labIds << r[0].toInt();
+    EXPECT_EQ(labIds, (QList<int>{4, 5}));
+}
