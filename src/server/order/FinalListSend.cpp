@@ -35,22 +35,45 @@ void saveSentList(TDM& dm, const QList<int>& sentLabIds, const QString& orderId,
     }
 }
 
-void printConfirmedPapers(TDM& dm, const SendRequest& request, SendProgress& progress,
-                          const QString& orderId, const QString& confirmationText)
+// The papers of a confirmed list, each tried even when the one before
+// failed: the list is confirmed and cleared already, so a paper that does
+// not print is told with the way to print it again, and the send stays a
+// success.
+QList<PaperFailure> printConfirmedPapers(TDM& dm, const SendRequest& request,
+                                         SendProgress& progress, const QString& orderId,
+                                         const QString& confirmationText)
 {
+    QList<PaperFailure> failures;
     progress.listConfirmed(orderId, confirmationText);
     progress.setFinalList(true);
-    for (int i = 0; i < request.bags; ++i)
-        PrintBagLabels(dm, orderId);
-    OrderListRequest list;
-    list.finalList = true;
-    list.orderId = orderId;
-    list.confirmationText = confirmationText;
-    list.versionCaption = request.versionCaption;
-    list.saveLastListFirst = false; // exactly the list that was sent
-    const PageDocument document = OrderListDocument(dm, list);
-    ShowReport(dm, document);
-    PrintReport(dm, document);
+    try {
+        for (int i = 0; i < request.bags; ++i)
+            PrintBagLabels(dm, orderId);
+    } catch (const KestrovaError& e) {
+        failures.append({QStringLiteral("the bag labels were not printed"), e.text(),
+                         QStringLiteral("\"Sample Bags\" (kestrova-cli sample-bags N)")});
+    }
+    try {
+        OrderListRequest list;
+        list.finalList = true;
+        list.orderId = orderId;
+        list.confirmationText = confirmationText;
+        list.versionCaption = request.versionCaption;
+        list.saveLastListFirst = false; // exactly the list that was sent
+        const PageDocument document = OrderListDocument(dm, list);
+        ShowReport(dm, document);
+        PrintReport(dm, document);
+    } catch (const KestrovaError& e) {
+        failures.append(
+            {QStringLiteral("the final order list was not printed"), e.text(),
+             QStringLiteral("kestrova-cli report order-list --final %1 --print").arg(orderId)});
+    }
+    for (const PaperFailure& f : failures)
+        dm.ShowNotice(QStringLiteral("Paper not printed"),
+                      QStringLiteral("The order list %1 was confirmed and cleared, but %2: %3\n"
+                                     "Print it again with %4.")
+                          .arg(orderId, f.paper, f.error, f.reprint));
+    return failures;
 }
 
 // "/ORDER" and the confirmation that answers it. What the laboratory holds
@@ -152,6 +175,7 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
                       QStringLiteral("%1 patient(s) were not part of the list that was sent and "
                                      "stay on the list (a patient without a name is not sent).")
                           .arg(outcome.patientsKept));
-    printConfirmedPapers(dm, request, progress, exported.orderId, outcome.confirmationText);
+    outcome.paperFailures =
+        printConfirmedPapers(dm, request, progress, exported.orderId, outcome.confirmationText);
     return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class TDM;
@@ -48,6 +49,14 @@ enum class SendResult
     Confirmed,     // confirmed, cleared, papers printed
 };
 
+// A paper of a confirmed list that did not print.
+struct PaperFailure
+{
+    QString paper;   // "the bag labels were not printed", ...
+    QString error;   // why
+    QString reprint; // how to print it again
+};
+
 struct SendOutcome
 {
     SendResult result = SendResult::NothingToSend;
@@ -56,6 +65,9 @@ struct SendOutcome
     QString confirmationText; // "Confirmation ID : " and the id; empty when not confirmed
     int patientsSent = 0;
     int patientsKept = 0; // patients left on the list after a confirmed send
+    // Papers of a confirmed list that did not print (each also shown as
+    // "Paper not printed"); the send is confirmed all the same.
+    QList<PaperFailure> paperFailures;
 };
 
 // The send after the questions: the patient being typed is saved, the panel
@@ -69,5 +81,6 @@ struct SendOutcome
 // mode is off.
 // Local errors (database, files, printers) end the send as KestrovaError;
 // a Last.xml that cannot be saved leaves the list in place, and its error
-// names the confirmation id.
+// names the confirmation id. A paper that does not print once the list was
+// confirmed and cleared is no such error: it is in paperFailures.
 SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& progress);

@@ -305,7 +305,15 @@ TEST_F(SendFinalList, aPrinterThatFailsLeavesTheOrderIdForSampleBags)
 {
     addPatients(2);
     setConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("No_Such_Printer"));
-    EXPECT_THROW(send(2), KestrovaError);
+    PrintCapture capture;
+    const SendOutcome outcome = send(2);
+    EXPECT_EQ(outcome.result, SendResult::Confirmed);
+    ASSERT_EQ(outcome.paperFailures.size(), 1);
+    EXPECT_EQ(outcome.paperFailures[0].paper, QStringLiteral("the bag labels were not printed"));
+    EXPECT_TRUE(noticeTexts().last().startsWith(QStringLiteral("Paper not printed / ")));
+    EXPECT_TRUE(pdfText(capture.nextJob(QStringLiteral("LABELS")))
+                    .contains(QStringLiteral("FINAL PATIENT LIST - ") + testRlabid(1)))
+        << "the final list prints all the same";
     EXPECT_EQ(storedOrderId(), testRlabid(1));
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0) << "cleared before the papers";
     expectContextReset();

@@ -447,3 +447,58 @@ TEST_F(Cli, TheOrderListIsSentClearedAndItsBagsPrinted)
     expect({QStringLiteral("new-list"), QStringLiteral("--yes")},
            QStringLiteral("NO DATA TO BE CLEARED\n"));
 }
+
+// A confirmed and cleared list is a successful send even when a paper fails
+// to print afterwards: exit 0, the paper named with the command that prints
+// it again.
+TEST_F(Cli, APaperThatFailsAfterAConfirmedSendIsNamedWithItsCommand)
+{
+    if (!PrintCapture::available())
+        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    LabsimProcess sim;
+    useLaboratory(sim);
+    addAccountWithOnePatient();
+    PrintCapture capture;
+    const struct
+    {
+        const char* name;
+        const char* barcodePrinter;
+        const char* reportPrinter;
+        const char* rlabid;
+        QString says;
+        QString command; // %1: the order id
+    } cases[] = {
+        {"bag labels", "No_Such_Printer", "LABELS", "00B7C8D9",
+         QStringLiteral("the bag labels were not printed"),
+         QStringLiteral("kestrova-cli sample-bags N")},
+    };
+    int labId = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (labId > 7) {
+            execute(
+                QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, "
+                               "AGE, AGEU) VALUES (%1, %1, 'ROE', 'BEN', '%2', 'M', 40, 'Y')")
+                    .arg(labId)
+                    .arg(QString::fromLatin1(c.rlabid)));
+            database().executeProcedure(QStringLiteral("PROCEDURES_ADD"),
+                                        {labId, QStringLiteral("CBC")});
+        }
+        ++labId;
+        setConfig(QStringLiteral("BARCODE.PRINTER"), QString::fromLatin1(c.barcodePrinter));
+        setConfig(QStringLiteral("REPORT.PRINTER"), QString::fromLatin1(c.reportPrinter));
+        const CliRun r = cli({QStringLiteral("send"), QStringLiteral("--yes"),
+                              QStringLiteral("--bags"), QStringLiteral("1")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString orderId = QString::fromLatin1(c.rlabid);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("order %1 confirmed").arg(orderId)))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(c.says)) << r.out.toStdString();
+        const QString command =
+            c.command.contains(QLatin1String("%1")) ? c.command.arg(orderId) : c.command;
+        EXPECT_TRUE(r.out.contains(command)) << r.out.toStdString();
+        EXPECT_EQ(
+            database().select(QStringLiteral("SELECT COUNT(*) FROM PATFILE")).rows[0][0].toInt(),
+            0);
+    }
+}
