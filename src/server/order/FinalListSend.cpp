@@ -8,6 +8,7 @@
 #include "platform/core/UserPrompts.h"
 #include "printing/ContextLabels.h"
 #include "printing/reports/ContextReports.h"
+#include "printing/reports/LastList.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
@@ -26,6 +27,7 @@ void saveSentList(TDM& dm, const QList<int>& sentLabIds, const QString& orderId,
     try {
         if (!SaveLastList(dm, sentLabIds))
             throw KestrovaError(QStringLiteral("The list has no procedure line to save."));
+        KeepSentList(dm.ExeDir, orderId);
         syncFolder(dm.ExeDir);
     } catch (const KestrovaError& e) {
         throw KestrovaError(QStringLiteral("The laboratory confirmed the order list %1 (%2), but "

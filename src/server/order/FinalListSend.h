@@ -73,8 +73,9 @@ struct SendOutcome
 // The send after the questions: the patient being typed is saved, the panel
 // shows "Sending Patients Orders..." while the list is exported, sent and
 // confirmed. Then, confirmed: ORDERID is stored, the lines are copied to
-// Last.xml (written in one step and read back), the sent patients are
-// cleared, the bag labels and the final order list print. Not confirmed:
+// Last.xml (written in one step and read back) and kept as
+// Last-<ORDERID>.xml, the sent patients are cleared, the bag labels and the
+// final order list print. Not confirmed:
 // the barcode order sheet prints from the list, which stays.
 //
 // On every way out, errors included, the panel is hidden and final-list

@@ -330,10 +330,33 @@ TEST_F(Cli, ReportsAsPdfFilesAndOnTheReportPrinter)
     EXPECT_TRUE(list.contains(QStringLiteral("ROE, ANN")));
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Last.xml"))));
 
-    // the final list is the saved one, whatever has been entered since
+    // a final list only for an order id whose list was sent from this folder
+    CliRun refused = cli({QStringLiteral("report"), QStringLiteral("order-list"),
+                          QStringLiteral("--final"), QStringLiteral("00B7C8D9"),
+                          QStringLiteral("--pdf"), folder.file(QStringLiteral("final.pdf"))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("no order list was sent under the order id "
+                                                    "00B7C8D9")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("final.pdf"))));
+    refused = cli({QStringLiteral("report"), QStringLiteral("order-list"),
+                   QStringLiteral("--final"), QStringLiteral("../Last"), QStringLiteral("--pdf"),
+                   folder.file(QStringLiteral("final.pdf"))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("is not an order id")))
+        << refused.err.toStdString();
+
+    // the list a send kept under its order id (as the send leaves it)
+    ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("Last.xml")),
+                            folder.file(QStringLiteral("Last-00B7C8D9.xml"))));
+    // the final list is the kept one, whatever has been entered or listed since
     execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
     execute(QStringLiteral("UPDATE PATFILE SET PLAST = 'LATER'"));
     database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    ASSERT_EQ(cli({QStringLiteral("report"), QStringLiteral("order-list"), QStringLiteral("--pdf"),
+                   folder.file(QStringLiteral("later.pdf"))})
+                  .exitCode,
+              0);
     expect({QStringLiteral("report"), QStringLiteral("order-list"), QStringLiteral("--final"),
             QStringLiteral("00B7C8D9"), QStringLiteral("--pdf"),
             folder.file(QStringLiteral("final.pdf"))},
@@ -423,6 +446,8 @@ TEST_F(Cli, TheOrderListIsSentClearedAndItsBagsPrinted)
     EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00B7C8D9"));
     EXPECT_TRUE(pdfText(capture.nextJob(QStringLiteral("LABELS")))
                     .contains(QStringLiteral("FINAL PATIENT LIST - 00B7C8D9")));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Last-00B7C8D9.xml"))))
+        << "the list is kept under its order id";
     EXPECT_EQ(database().select(QStringLiteral("SELECT COUNT(*) FROM PATFILE")).rows[0][0].toInt(),
               0);
 
