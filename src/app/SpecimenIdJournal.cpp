@@ -1,4 +1,4 @@
-#include "entry/SpecimenIdJournal.h"
+#include "app/SpecimenIdJournal.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
