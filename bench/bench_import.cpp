@@ -132,19 +132,23 @@ void BM_ImportFolder(benchmark::State& state)
 {
     Site& s = site();
     qint64 pages = 0;
+    QString lastLog;
     for (auto _ : state) {
         state.PauseTiming();
         s.dropOrders();
         const qint64 before = pageWrites(s.dm->ibdb);
         state.ResumeTiming();
-        if (!ImportFolder(*s.dm, s.inbox + QStringLiteral("*.*"), false))
+        const FolderRunOutcome outcome =
+            ImportFolder(*s.dm, s.inbox + QStringLiteral("*.*"), false);
+        if (!outcome.ran)
             state.SkipWithError("the run did not start");
+        lastLog = outcome.log;
         state.PauseTiming();
         pages += pageWrites(s.dm->ibdb) - before;
         state.ResumeTiming();
     }
     if (!QDir(s.inbox).entryList(QDir::Files).isEmpty() ||
-        s.dm->ImportLog.count(QStringLiteral("Patient imported")) != kFiles)
+        lastLog.count(QStringLiteral("Patient imported")) != kFiles)
         state.SkipWithError("not every file was imported");
     state.counters["files/s"] =
         benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);

@@ -6,7 +6,6 @@
 #include "app/DeploymentSettings.h"
 #include "app/PatientList.h"
 #include "app/ServiceAddresses.h"
-#include "app/hl7/Thl7.h"
 #include "app/labeldriver/Tagwell.h"
 #include "app/validation/ValidationLibrary.h"
 #include "platform/core/ProgramFolder.h"
@@ -77,8 +76,6 @@ public:
 
     // ---- components
     Database ibdb;
-    // The HL7 parser of the order import; its parse file lies in the program folder.
-    THL7 Hl7Parser{programFolder()};
     // The label printer driver; the label operations set it up for every label.
     TTagwell LabelPrinter{programFolder()};
     // Where reports go: printed on the printer chosen when they were
@@ -112,7 +109,6 @@ public:
     ServiceAddresses addresses;
     CommunicationLog log;
     QStringList InsuranceList; // "CODE=payer id" lines, sorted, no duplicates
-    QString ImportLog;         // the messages of the last import
 
     // The name of the local database file in the program folder.
     static QString LocalDatabaseName() { return QStringLiteral("WEBDAV_NEW.FDB"); }

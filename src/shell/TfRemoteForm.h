@@ -92,6 +92,9 @@ public:
     // The order list and the laboratory (TfRemoteFormOrders.cpp).
     void btSendBatchClick(); // " Send Final List"
     void btNewBatchClick();  // "New Order List"
+    // True, with a notice, while an import run is in progress (the list
+    // commands wait for its end).
+    bool importRunning();
     void btSampleBagClick(); // "Sample Bags"
 
     // The order list is titled as the final list while this is set (while

@@ -27,12 +27,13 @@ int runImport(const QCommandLineParser& parser, const QStringList&)
                                         : withTrailingSeparator(QDir(args[0]).absolutePath()) +
                                               QStringLiteral("*.*");
     // each line of the import log as it is written
-    const bool ran =
+    const FolderRunOutcome outcome =
         ImportFolder(dm, mask, parser.isSet(QStringLiteral("auto-print")), [](const QString& line) {
             cliOut(line);
             std::fflush(stdout);
         });
-    return ran ? 0 : 1;
+    // a run that could not start or that stopped on a rule is a failure
+    return outcome.ran && !outcome.stopped ? 0 : 1;
 }
 
 CliRegistration import(

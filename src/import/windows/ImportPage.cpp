@@ -77,6 +77,7 @@ void ImportPage::btReadFilesClick()
         return;
     readFiles_->setEnabled(false);
     changeFolder_->setEnabled(false);
+    Q_EMIT runStarted();
     QTimer::singleShot(0, this, &ImportPage::step);
 }
 
@@ -105,6 +106,8 @@ void ImportPage::step()
 
 void ImportPage::endRun()
 {
+    if (run_)
+        lastRunLog_ = run_->log();
     run_.reset();
     readFiles_->setEnabled(true);
     changeFolder_->setEnabled(true);

@@ -34,8 +34,12 @@ public:
     void cbPrintLabelsClick();
 
     bool running() const { return run_ != nullptr; }
+    // The log of the last run, as the run wrote it.
+    const QString& lastRunLog() const { return lastRunLog_; }
 
 Q_SIGNALS:
+    // A run started: commands that change the patient list wait for its end.
+    void runStarted();
     // A run ended (also when it could not start).
     void runFinished();
 
@@ -45,6 +49,7 @@ private:
 
     TDM& dm_;
     std::unique_ptr<FolderRun> run_;
+    QString lastRunLog_;
     QLabel* importFolder_;      // BrowseDir
     QCheckBox* autoPrint_;      // cbPrintLabels
     QPlainTextEdit* log_;       // ValMemo
