@@ -45,6 +45,7 @@ Setup& setup()
 static void BM_RemoteSelectCatalogue(benchmark::State& state)
 {
     TDM& dm = *setup().dm;
+    qsizetype rows = 0;
     for (auto _ : state) {
         const RemoteResult result =
             RemoteSelect(dm, QStringLiteral("SELECT * FROM WEB_PROCEDURES"));
@@ -52,8 +53,9 @@ static void BM_RemoteSelectCatalogue(benchmark::State& state)
             state.SkipWithError("the catalogue did not arrive");
             break;
         }
+        rows = result.table->rowCount();
     }
-    state.counters["rows"] = double(dm.remote.vt.rowCount());
+    state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_RemoteSelectCatalogue)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

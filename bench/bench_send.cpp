@@ -75,7 +75,7 @@ static void BM_SendOrderList(benchmark::State& state)
         timer.start();
         const OrderExport exported = ExportOrderList(dm);
         const bool sent = exported.ok && SendOrder(dm, exported.orderId).ok();
-        const bool confirmed = sent && ConfirmOrder(dm, exported.orderId).confirmed();
+        const bool confirmed = sent && ConfirmOrder(dm, exported.orderId, 0).confirmed();
         ns += timer.nsecsElapsed();
         if (!confirmed || exported.labIds.size() != Patients) {
             state.SkipWithError("the list was not confirmed");
@@ -100,7 +100,7 @@ static void BM_SendParts(benchmark::State& state)
         else if (part == 1)
             ok = SendOrder(dm, exported.orderId).ok();
         else
-            ok = ConfirmOrder(dm, exported.orderId).confirmed();
+            ok = ConfirmOrder(dm, exported.orderId, 0).confirmed();
         if (!ok) {
             state.SkipWithError("the part failed");
             break;

@@ -2,6 +2,7 @@
 
 #include "app/ConfigKeys.h"
 #include "app/ConfigStore.h"
+#include "app/SpecimenIdJournal.h"
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
 
@@ -56,7 +57,7 @@ QString LabIdDigits(const QString& workstationNo, const QDate& today, qint64 idx
 }
 
 LabIdRecord AllocateLabId(Database& db, ConfigStore& config, const QString& workstationNo,
-                          const QDate& today)
+                          const QDate& today, const QString& programFolder)
 {
     const ResultRows r = db.select(QStringLiteral("SELECT * FROM GET_NEXT_IDX"));
     if (r.isEmpty() || r.value(0, QStringLiteral("IDX")).isNull())
@@ -65,12 +66,27 @@ LabIdRecord AllocateLabId(Database& db, ConfigStore& config, const QString& work
     LabIdRecord rec;
     rec.LABID = int(idx);
     rec.PAT_IDX = int(idx);
-    const QString digits = LabIdDigits(workstationNo, today, idx);
+    // The index digits of the id: the index modulo 10,000, or the next one
+    // after it that this workstation has not handed out today.
+    const QString prefix = LabIdDigits(workstationNo, today, 0).chopped(4);
+    SpecimenIdJournal journal(programFolder);
+    const QSet<int> used = journal.usedSlots(prefix);
+    int slot = -1;
+    for (int step = 0; step < 10000 && slot < 0; ++step) {
+        const int candidate = int((idx + step) % 10000);
+        if (!used.contains(candidate))
+            slot = candidate;
+    }
+    if (slot < 0)
+        throw KestrovaError(QStringLiteral("All 10,000 specimen ids of today are used on this "
+                                           "workstation: no new patient can be given an id."));
+    const QString digits = LabIdDigits(workstationNo, today, slot);
     rec.RLABID = ConvertBase(digits, 10, 36, 8);
     // A patient must never get a wrong or empty specimen id.
     if (rec.RLABID.isEmpty() || rec.RLABID.size() > 15)
         throw KestrovaError(
             QStringLiteral("No specimen id can be made from the digits %1.").arg(digits));
+    journal.record(today, prefix, slot);
     config.AddConfig(Config::LastLabId, rec.RLABID);
     return rec;
 }

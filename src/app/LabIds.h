@@ -18,10 +18,14 @@ struct LabIdRecord
 // Allocates the ids of a new patient from GET_NEXT_IDX. RLABID is built from
 // the workstation number, the days since 24 October 2016 (at least four
 // digits) and the index modulo 10000 (four digits), read as one decimal
-// number and written in base 36 with at least eight characters. The id is
-// remembered under LAST.LABID. Throws KestrovaError when no id can be made.
+// number and written in base 36 with at least eight characters. Index digits
+// this workstation already handed out today (SpecimenIdJournal in the
+// program folder: a database made anew, more than 10,000 patients) are
+// skipped for the next free ones; the id is written to the journal before it
+// is returned. The id is remembered under LAST.LABID. Throws KestrovaError
+// when no id can be made.
 LabIdRecord AllocateLabId(Database& db, ConfigStore& config, const QString& workstationNo,
-                          const QDate& today);
+                          const QDate& today, const QString& programFolder);
 
 // The decimal digits AllocateLabId turns into RLABID.
 QString LabIdDigits(const QString& workstationNo, const QDate& today, qint64 idx);

@@ -44,12 +44,14 @@ QString field(const char* name)
 } // namespace
 
 PatientList::PatientList(Database& db, ConfigStore& config, const Account& account,
-                         const Clock& clock, const QStringList& insuranceList)
+                         const Clock& clock, const QStringList& insuranceList,
+                         const QString& programFolder)
     : tbPats(db), tbPatProcs(db), tbProcs(db), paramValues(ParseParams(QString()))
 {
     preparePatientList(tbPats);
-    tbPats.setNewRecordHook([&db, &config, &account, &clock](Dataset& ds) {
-        const LabIdRecord ids = AllocateLabId(db, config, account.WorkstationNo, clock.today());
+    tbPats.setNewRecordHook([&db, &config, &account, &clock, &programFolder](Dataset& ds) {
+        const LabIdRecord ids =
+            AllocateLabId(db, config, account.WorkstationNo, clock.today(), programFolder);
         ds.setValue(field("LABID"), ids.LABID);
         ds.setValue(field("PAT_IDX"), ids.PAT_IDX);
         ds.setValue(field("RLABID"), ids.RLABID);

@@ -20,9 +20,10 @@ class PatientList
 {
 public:
     // The part keeps the references; what they name must outlive it. The
-    // insurance list is read when a patient is stored.
+    // insurance list is read when a patient is stored, the program folder
+    // (where the specimen ids are recorded) when one is created.
     PatientList(Database& db, ConfigStore& config, const Account& account, const Clock& clock,
-                const QStringList& insuranceList);
+                const QStringList& insuranceList, const QString& programFolder);
     PatientList(const PatientList&) = delete;
     PatientList& operator=(const PatientList&) = delete;
 

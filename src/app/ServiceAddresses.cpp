@@ -9,11 +9,6 @@ ServiceAddresses ServiceAddresses::read(const ConfigStore& config,
 {
     ServiceAddresses a;
     a.AckUrl = deployment.repositoryServer + QStringLiteral("/veltran/qrx80z.dll/ack");
-    a.ServicePath = config.GetConfig(Config::WebService);
-    a.UrlList =
-        config.GetConfig(Config::WebUrlList, QStringLiteral("%1%2,%3%4")
-                                                 .arg(deployment.reportsServer, a.ServicePath,
-                                                      deployment.repositoryServer, a.ServicePath));
     a.DnsUrl = config.GetConfig(Config::WebDns,
                                 deployment.makerSite + QStringLiteral("servers_dns_emp.ini"));
     a.LabDatabase = deployment.labDatabase;

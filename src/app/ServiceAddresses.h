@@ -11,11 +11,6 @@ struct ServiceAddresses
     // The connectivity check's fixed address: the repository server followed
     // by "/veltran/qrx80z.dll/ack".
     QString AckUrl;
-    // WEB.SERVICE and WEB.URLLIST at start; the server list read before every
-    // server choice replaces both (the path of its last section, its
-    // candidates as comma text). They never decide which server is used.
-    QString ServicePath;
-    QString UrlList;
     // WEB.DNS: where the server-list file is fetched when it is missing or
     // none of its servers answers.
     QString DnsUrl;

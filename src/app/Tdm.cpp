@@ -20,8 +20,8 @@
 TDM::TDM(UserPrompts& prompts, Clock& clock, const QStringList& arguments)
     : // the patient part keeps references to members made after it; it reads
       // them only once the context has started
-      patients(ibdb, config_, account, clock, InsuranceList), script(prompts), prompts_(prompts),
-      clock_(clock), arguments_(arguments), config_(ibdb)
+      patients(ibdb, config_, account, clock, InsuranceList, ExeDir), script(prompts),
+      prompts_(prompts), clock_(clock), arguments_(arguments), config_(ibdb)
 {}
 
 TDM::~TDM()
@@ -68,7 +68,6 @@ void TDM::DataModuleCreate()
     }
 
     // 3. the values of an earlier start are gone
-    remote = RemoteState();
     log = CommunicationLog();
 
     // 4. the folder that receives processed order files
@@ -90,9 +89,6 @@ void TDM::DataModuleCreate()
 
     // 8. web-service addresses (no server has answered yet)
     addresses = ServiceAddresses::read(config_, deployment_);
-
-    // 9. no order list pending
-    order = OrderState();
 
     // 10. validation library
     LoadValidationLibrary();

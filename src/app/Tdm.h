@@ -4,9 +4,7 @@
 #include "app/CommunicationLog.h"
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
-#include "app/OrderState.h"
 #include "app/PatientList.h"
-#include "app/RemoteState.h"
 #include "app/ServiceAddresses.h"
 #include "app/labeldriver/Tagwell.h"
 #include "app/validation/ValidationLibrary.h"
@@ -26,8 +24,7 @@ class UserPrompts;
 // The application context: one instance, created first and destroyed last.
 // It owns the database connection and every shared component, and holds
 // the values of the run in small parts named for what they hold (the
-// account, the service addresses, the communication log, what the latest
-// remote calls left, the order list being sent). Operations live in the
+// account, the service addresses, the communication log). Operations live in the
 // subsystem folders; they take the context, or the parts they need.
 class TDM
 {
@@ -111,8 +108,6 @@ public:
     Account account;
     ServiceAddresses addresses;
     CommunicationLog log;
-    RemoteState remote;
-    OrderState order;
     QStringList InsuranceList; // "CODE=payer id" lines, sorted, no duplicates
 
     // The name of the local database file in the program folder.

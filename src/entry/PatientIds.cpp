@@ -9,7 +9,8 @@
 
 LabIdRecord NextLabId(TDM& dm)
 {
-    return AllocateLabId(dm.ibdb, dm.config(), dm.account.WorkstationNo, dm.clock().today());
+    return AllocateLabId(dm.ibdb, dm.config(), dm.account.WorkstationNo, dm.clock().today(),
+                         dm.ExeDir);
 }
 
 Age AgeFromBirthDate(const QString& birthDate, const QDate& today)

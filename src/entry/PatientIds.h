@@ -8,7 +8,8 @@
 class TDM;
 
 // Allocates the ids of a new patient for this workstation (AllocateLabId
-// with the context's database, configuration, workstation and date).
+// with the context's database, configuration, workstation, date and program
+// folder).
 LabIdRecord NextLabId(TDM& dm);
 
 // Age of a patient born on the date given as "mm/dd/yyyy": days below 14

@@ -2,7 +2,6 @@
 
 #include "app/SetupNotices.h"
 #include "app/Tdm.h"
-#include "platform/core/CommaText.h"
 #include "platform/core/UserPrompts.h"
 #include "server/WebCalls.h"
 #include "server/WebService.h"
@@ -52,15 +51,5 @@ void ShowRemoteFailure(UserPrompts& prompts, const RemoteResult& result)
 
 void FinishRemoteCall(TDM& dm, const RemoteResult& result)
 {
-    const ServerChoice& server = result.server;
-    dm.addresses.ServerUrl = server.serverUrl;
-    if (server.list) {
-        dm.addresses.ServicePath = server.list->servicePath;
-        dm.addresses.UrlList = joinCommaText(server.list->candidates);
-    }
-    if (server.downloadOk)
-        dm.remote.DownloadOk = *server.downloadOk;
-    dm.remote.LastRequestOk = result.ok();
-    if (result.table)
-        dm.remote.vt = *result.table;
+    dm.addresses.ServerUrl = result.server.serverUrl;
 }

@@ -22,8 +22,8 @@ enum class RemoteFailure
 };
 
 // The outcome of one call of the web service, returned by every remote
-// operation. The context's fields that windows show (LastRequestOk, vt,
-// ServerUrl, ...) are set from it when the call is over.
+// operation. The context's ServerUrl, which windows show, is set from it
+// when the call is over.
 struct RemoteResult
 {
     RemoteFailure failure = RemoteFailure::NoServer;

@@ -54,9 +54,8 @@ HttpResult ProbeServer(const WebService& ws, int position, const QString& addres
 // not called (refused, and the error says why).
 HttpResult DownloadServerList(const WebService& ws, const QString& address);
 
-// What a server choice found. The context shows it once the call is over:
-// ServerUrl, and when a list was read ServicePath and UrlList, and when a
-// download ran DownloadOk.
+// What a server choice found. The context shows its ServerUrl once the call
+// is over.
 struct ServerChoice
 {
     QString serverUrl;              // the first candidate that answered; empty: none

@@ -100,8 +100,13 @@ public:
     // The order list is titled as the final list while this is set (while
     // a confirmed send prints its papers).
     bool FinalList = false;
-    // True while the barcode order sheet is produced.
-    bool BarcodeSheetMode = false;
+    // The confirmed list's order id and confirmation text, while FinalList.
+    struct ConfirmedList
+    {
+        QString orderId;
+        QString confirmationText;
+    };
+    ConfirmedList FinalListTitle;
 
 Q_SIGNALS:
     // The start-up timer fired (once, five seconds after the login closed).

@@ -18,21 +18,30 @@
 #include <QScopeGuard>
 
 namespace {
-// The send on the main window: its communication panel, and FinalList for
-// the order list's title.
+// The send on the main window: its communication panel, and FinalList with
+// the confirmed list's order id for the order list's title.
 class WindowSendProgress final : public SendProgress
 {
 public:
-    WindowSendProgress(CommunicationPanel& panel, bool& finalList)
-        : panel_(panel), finalList_(finalList)
+    WindowSendProgress(CommunicationPanel& panel, TfRemoteForm& window)
+        : panel_(panel), window_(window)
     {}
     void showPanel(const QString& status) override { panel_.showStatus(status); }
     void hidePanel() override { panel_.hide(); }
-    void setFinalList(bool on) override { finalList_ = on; }
+    void setFinalList(bool on) override
+    {
+        window_.FinalList = on;
+        if (!on)
+            window_.FinalListTitle = {};
+    }
+    void listConfirmed(const QString& orderId, const QString& confirmationText) override
+    {
+        window_.FinalListTitle = {orderId, confirmationText};
+    }
 
 private:
     CommunicationPanel& panel_;
-    bool& finalList_;
+    TfRemoteForm& window_;
 };
 } // namespace
 
@@ -75,7 +84,7 @@ void TfRemoteForm::btSendBatchClick()
         return;
     sendListButton_->setEnabled(false);
     const auto enable = qScopeGuard([this] { sendListButton_->setEnabled(true); });
-    WindowSendProgress progress(*connectingPanel_, FinalList);
+    WindowSendProgress progress(*connectingPanel_, *this);
     SavePatient(dm_);
     SendFinalList(dm_, {bags, versionLabel_->text()}, progress);
 }

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,16 +44,21 @@ void TfRemoteForm::wireReports()
 
 void TfRemoteForm::btOrdersClick()
 {
-    BarcodeSheetMode = false;
-    ShowReport(dm_,
-               OrderListDocument(dm_, OrderListRequestOf(dm_, FinalList, versionLabelText(this))));
+    OrderListRequest request;
+    request.finalList = FinalList;
+    if (FinalList) {
+        request.orderId = FinalListTitle.orderId;
+        request.confirmationText = FinalListTitle.confirmationText;
+    }
+    request.versionCaption = versionLabelText(this);
+    ShowReport(dm_, OrderListDocument(dm_, request));
 }
 
 void TfRemoteForm::btOrderBCClick()
 {
-    BarcodeSheetMode = true;
-    const auto done = qScopeGuard([this] { BarcodeSheetMode = false; });
-    ShowReport(dm_, BarcodeSheetDocument(dm_, versionLabelText(this)));
+    BarcodeSheetRequest request;
+    request.versionCaption = versionLabelText(this);
+    ShowReport(dm_, BarcodeSheetDocument(dm_, request));
 }
 
 void TfRemoteForm::btClosePrnClick()

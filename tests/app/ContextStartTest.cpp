@@ -32,13 +32,9 @@ TEST_F(ContextStart, ReadsAccountAddressesAndInsuranceList)
     EXPECT_EQ(dm->account.WorkstationNo, QStringLiteral("12"));
     const ServiceAddresses& a = dm->addresses;
     EXPECT_EQ(a.AckUrl, QStringLiteral("https://repo.example/veltran/qrx80z.dll/ack"));
-    EXPECT_EQ(a.ServicePath, QStringLiteral("/veltran/qrx80z.dll"));
-    EXPECT_EQ(a.UrlList, QStringLiteral("https://reports.example/veltran/qrx80z.dll,"
-                                        "https://repo.example/veltran/qrx80z.dll"));
     EXPECT_EQ(a.DnsUrl, QStringLiteral("https://maker.example/servers_dns_emp.ini"));
     EXPECT_EQ(a.ServerUrl, QString());
     EXPECT_EQ(a.LabDatabase, QStringLiteral("lab.example:VELTRAN"));
-    EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
     EXPECT_FALSE(dm->SchemaUpgraded);
     EXPECT_TRUE(QDir(folder.file(QStringLiteral("import/orders"))).exists());
     const QStringList expected{QStringLiteral("AA=1"), QStringLiteral("MM=5"),

@@ -187,7 +187,7 @@ protected:
         click("btSendBatch");
         EXPECT_TRUE(find<QPushButton>("btSendBatch")->isEnabled());
         EXPECT_FALSE(find<QWidget>("ComPanel")->isVisible());
-        EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
+        EXPECT_FALSE(main->FinalList);
     }
 
     // The laboratory's confirmation id of an order; 0 when it has none.

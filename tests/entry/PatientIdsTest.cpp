@@ -96,5 +96,44 @@ TEST_F(NextLabIdTest, BuildsTheSpecimenIdAndRemembersIt)
     dm->ibdb.execute(QStringLiteral("SET GENERATOR GEN_PAT_IDX TO 0"));
     EXPECT_EQ(NextLabId(*dm).RLABID, QStringLiteral("00000001"));
     dm->ibdb.execute(QStringLiteral("SET GENERATOR GEN_PAT_IDX TO 10000"));
-    EXPECT_EQ(NextLabId(*dm).RLABID, QStringLiteral("00000001"));
+    // IDX 10001 would repeat IDX 1's id: the next unused one is taken
+    EXPECT_EQ(NextLabId(*dm).RLABID, QStringLiteral("00000002"));
+}
+
+// The day's specimen ids never repeat on a workstation: not when the
+// database is made anew the same day (its index starts at 1 again), not past
+// 10,000 patients; ids already handed out are skipped.
+TEST_F(NextLabIdTest, aDaysIdsNeverRepeat)
+{
+    const struct
+    {
+        const char* name;
+        int firstIdx;        // the generator's value before the first patient
+        int count;           // patients before the database starts again
+        int againIdx;        // the generator's value after that
+        QList<int> expected; // the index part of the second run's three ids
+    } cases[] = {
+        {"database made anew", 0, 3, 0, {4, 5, 6}},
+        {"past 10,000 a day", 9998, 3, 10000, {2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // a new day for each case
+        clock.set(clock.now().addDays(1));
+        QStringList all;
+        dm->ibdb.execute(QStringLiteral("SET GENERATOR GEN_PAT_IDX TO %1").arg(c.firstIdx));
+        for (int i = 0; i < c.count; ++i)
+            all << NextLabId(*dm).RLABID;
+        dm->ibdb.execute(QStringLiteral("SET GENERATOR GEN_PAT_IDX TO %1").arg(c.againIdx));
+        QStringList again;
+        for (int i = 0; i < 3; ++i)
+            again << NextLabId(*dm).RLABID;
+        all << again;
+        EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size())
+            << all.join(u' ').toStdString();
+        QStringList expected;
+        for (int slot : c.expected)
+            expected << ConvertBase(LabIdDigits(workstation, clock.today(), slot), 10, 36, 8);
+        EXPECT_EQ(again, expected);
+    }
 }

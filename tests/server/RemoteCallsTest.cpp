@@ -5,15 +5,6 @@
 
 #include <QJsonObject>
 
-namespace {
-void markTable(MemTable& t)
-{
-    t.clear();
-    t.addField(MemField::text(QStringLiteral("MARK"), 5));
-    t.appendRow({QStringLiteral("old")});
-}
-} // namespace
-
 class RemoteCalls : public TransportTest
 {
 protected:
@@ -35,11 +26,8 @@ TEST_F(RemoteCalls, QueryIsSentTrimmedAndLoggedAsGiven)
     ASSERT_TRUE(result.table.has_value());
     EXPECT_EQ(result.table->rowCount(), 13);
     EXPECT_TRUE(prompts.shown().isEmpty());
-    // the context's fields for the windows, set once the call was over
-    EXPECT_TRUE(dm->remote.LastRequestOk);
+    // the context's field for the windows, set once the call was over
     EXPECT_EQ(dm->addresses.ServerUrl, sim.serviceUrl());
-    EXPECT_EQ(dm->addresses.UrlList, sim.serviceUrl());
-    EXPECT_EQ(dm->addresses.ServicePath, LabsimProcess::servicePath());
 
     const QJsonObject sent = selectRequests().last().toObject();
     EXPECT_EQ(sent.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
@@ -50,7 +38,7 @@ TEST_F(RemoteCalls, QueryIsSentTrimmedAndLoggedAsGiven)
     EXPECT_TRUE(debugLines().contains(QStringLiteral(
         "  sql :   SELECT DEPTID2,DEPTNAME,PVT_CODE FROM DEPTS ORDER BY DEPTID2  ")));
 
-    MemTable& vt = dm->remote.vt;
+    MemTable vt = *result.table;
     EXPECT_FALSE(vt.isOpen());
     vt.open();
     EXPECT_EQ(vt.recordCount(), 13);
@@ -70,7 +58,6 @@ TEST_F(RemoteCalls, ZeroRowsKeepTheColumns)
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(result.table->fieldCount(), 1);
     EXPECT_EQ(result.table->rowCount(), 0);
-    EXPECT_EQ(dm->remote.vt.fieldCount(), 1);
 }
 
 TEST_F(RemoteCalls, EachFailureLeavesItsState)
@@ -160,8 +147,6 @@ TEST_F(RemoteCalls, EachFailureLeavesItsState)
     for (const auto& c : cases) {
         sim.reset();
         prompts.clear();
-        markTable(dm->remote.vt);
-        dm->remote.LastRequestOk = true;
         if (c.noServer) {
             QFile::remove(folder.file(QStringLiteral("servers_dns_emp.ini")));
             dm->addresses.DnsUrl = deadServer() + QStringLiteral("/servers_dns_emp.ini");
@@ -179,7 +164,7 @@ TEST_F(RemoteCalls, EachFailureLeavesItsState)
             EXPECT_EQ(result.status, c.status) << c.name;
         }
         EXPECT_EQ(result.table.has_value(), c.vt == Vt::NoColumns) << c.name;
-        EXPECT_FALSE(dm->remote.LastRequestOk) << c.name;
+        EXPECT_FALSE(result.ok()) << c.name;
         const auto shown = notices();
         if (c.notice) {
             ASSERT_EQ(shown.size(), 1) << c.name;
@@ -190,18 +175,14 @@ TEST_F(RemoteCalls, EachFailureLeavesItsState)
         } else {
             EXPECT_TRUE(shown.isEmpty()) << c.name;
         }
-        if (c.vt == Vt::Unchanged) {
-            EXPECT_EQ(dm->remote.vt.fieldCount(), 1) << c.name;
-            EXPECT_EQ(dm->remote.vt.value(0, QStringLiteral("MARK")).toString(),
-                      QStringLiteral("old"))
-                << c.name;
-        } else {
-            EXPECT_EQ(dm->remote.vt.fieldCount(), 0) << c.name;
-            EXPECT_EQ(dm->remote.vt.rowCount(), 0) << c.name;
+        if (c.vt == Vt::NoColumns) {
+            EXPECT_EQ(result.table->fieldCount(), 0) << c.name;
+            EXPECT_EQ(result.table->rowCount(), 0) << c.name;
         }
         if (c.noServer) {
             EXPECT_EQ(dm->addresses.ServerUrl, QString());
-            EXPECT_FALSE(dm->remote.DownloadOk);
+            ASSERT_TRUE(result.server.downloadOk.has_value());
+            EXPECT_FALSE(*result.server.downloadOk);
         }
         EXPECT_EQ(debugLines()
                       .mid(logLines)
@@ -219,7 +200,6 @@ TEST_F(RemoteCalls, ScriptIsSentUntrimmedAndRuns)
                        "MEMBERID='M1' WHERE LABID=400001;update PATFILE SET RECVDATE=NULL,"
                        "DRAWNDATE=CURRENT_DATE,INSID='MCR',MEMBERID='M2' WHERE LABID=400002; ");
     ASSERT_TRUE(RemoteScript(*dm, script).ok());
-    EXPECT_TRUE(dm->remote.LastRequestOk);
     const QJsonObject sent = sim.requestsTo(QStringLiteral("/SCRIPT")).last().toObject();
     EXPECT_EQ(sent.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     EXPECT_EQ(requestField(sent, QStringLiteral("SQL")), script);
@@ -235,8 +215,7 @@ TEST_F(RemoteCalls, ScriptIsSentUntrimmedAndRuns)
 
     const RemoteResult refused = RemoteScript(*dm, QStringLiteral("update NO_SUCH_TABLE set X=1;"));
     EXPECT_EQ(refused.failure, RemoteFailure::Request);
-    EXPECT_FALSE(refused.table.has_value()) << "a script never touches the result table";
-    EXPECT_FALSE(dm->remote.LastRequestOk);
+    EXPECT_FALSE(refused.table.has_value()) << "a script never gives a result table";
     ASSERT_FALSE(notices().isEmpty());
     EXPECT_EQ(notices().last().first, QStringLiteral("Connection Fail"));
 }

@@ -49,7 +49,7 @@ TEST_F(SecureCalls, OnlyPlainAddressesMeanNothingIsSent)
         prompts.clear();
         const RemoteResult r = RemoteScript(*dm, QStringLiteral("DELETE FROM PATFILE;"));
         EXPECT_EQ(r.failure, RemoteFailure::Refused) << c.name;
-        EXPECT_FALSE(dm->remote.LastRequestOk) << c.name;
+        EXPECT_FALSE(r.ok()) << c.name;
         EXPECT_TRUE(r.error.contains(QStringLiteral("is not an https address"))) << c.name;
         const auto shown = notices();
         ASSERT_EQ(shown.size(), 1) << c.name;

@@ -76,7 +76,6 @@ TEST_F(ReportButtons, thePreliminaryListInThePreviewPanel)
     EXPECT_EQ(panel->pos(), QPoint(120, 150));
     EXPECT_EQ(panel->title(), QStringLiteral(" Patient's Order List"));
     EXPECT_FALSE(highlight->isActive());
-    EXPECT_FALSE(w->BarcodeSheetMode);
     const PageDocument& doc = preview()->document();
     ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(find<QLabel>("lbPrinter")->text(), doc.printerCaption);
@@ -114,12 +113,12 @@ TEST_F(ReportButtons, thePreliminaryListInThePreviewPanel)
 TEST_F(ReportButtons, theFinalListWhileTheSendPrintsItsPapers)
 {
     find<QLabel>("lbVersion")->setText(QStringLiteral("Vs 10.0-WS-12"));
-    dm->order.OrderId = QStringLiteral("00WN0001");
+    w->FinalListTitle = {QStringLiteral("00WN0001"), QStringLiteral("Confirmation ID : 4711")};
     w->FinalList = true;
     w->btOrdersClick();
     const PageDocument doc = preview()->document();
     w->FinalList = false;
-    dm->order.OrderId = QStringLiteral("0000");
+    w->FinalListTitle = {};
     const QString text = pdfText(doc.toPdf());
     EXPECT_TRUE(text.contains(QStringLiteral("Vs 10.0-WS-12 - FINAL PATIENT LIST - 00WN0001")))
         << text.toStdString();
@@ -152,13 +151,11 @@ TEST_F(ReportButtons, theBarcodeOrderSheetAndItsModeOnEveryPath)
     EXPECT_EQ(errorsShown(), QStringList());
     EXPECT_TRUE(find<RoundedPanel>("oPanel")->isVisible());
     EXPECT_EQ(preview()->document().pageCount(), 2); // 20 patients, 18 a page
-    EXPECT_FALSE(w->BarcodeSheetMode);
     click("btClosePrn");
 
     // an account number that is not a whole number: the error box, no sheet
     dm->account.AccountNo = QStringLiteral("7X");
     click("btOrderBC");
     ASSERT_EQ(errorsShown().size(), 1);
-    EXPECT_FALSE(w->BarcodeSheetMode);
     EXPECT_FALSE(find<RoundedPanel>("oPanel")->isVisible());
 }

@@ -122,7 +122,7 @@ TEST_F(SendButtons, anErrorStillHidesThePanelAndEnablesTheButton)
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(w->FinalList);
-    EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
+    EXPECT_EQ(w->FinalListTitle.orderId, QString());
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 2);
 }
 

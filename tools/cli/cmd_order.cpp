@@ -63,17 +63,31 @@ int runSend(const QCommandLineParser& parser, const QStringList&)
         cliOut(QStringLiteral("order %1 confirmed: Confirmation ID : %2")
                    .arg(outcome.orderId)
                    .arg(outcome.confirmationId));
-        cliOut(QStringLiteral("%1 patient(s) sent and cleared, %2 kept; %3 bag label(s) and the "
-                              "final order list printed")
-                   .arg(outcome.patientsSent)
-                   .arg(outcome.patientsKept)
-                   .arg(bags));
+        if (outcome.paperFailures.isEmpty()) {
+            cliOut(QStringLiteral("%1 patient(s) sent and cleared, %2 kept; %3 bag label(s) and "
+                                  "the final order list printed")
+                       .arg(outcome.patientsSent)
+                       .arg(outcome.patientsKept)
+                       .arg(bags));
+        } else {
+            cliOut(QStringLiteral("%1 patient(s) sent and cleared, %2 kept")
+                       .arg(outcome.patientsSent)
+                       .arg(outcome.patientsKept));
+            for (const PaperFailure& f : outcome.paperFailures)
+                cliOut(QStringLiteral("%1 (%2); print again with %3")
+                           .arg(f.paper, f.error, f.reprint));
+        }
         return 0;
     case SendResult::NothingToSend:
         cliOut(QStringLiteral("nothing to send: no patient with a name and procedures"));
         break;
     case SendResult::NotSent:
         cliOut(QStringLiteral("order %1 not sent").arg(outcome.orderId));
+        break;
+    case SendResult::IdTaken:
+        cliOut(QStringLiteral("order %1 not sent: the laboratory holds a confirmed order of "
+                              "another list under this id")
+                   .arg(outcome.orderId));
         break;
     case SendResult::NotConfirmed:
         cliOut(QStringLiteral("order %1 sent but not confirmed (confirmation id %2)")

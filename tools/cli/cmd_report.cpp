@@ -56,8 +56,10 @@ int runReport(const QCommandLineParser& parser, const QStringList&)
         if (finalList) {
             request.finalList = true;
             request.orderId = parser.value(QStringLiteral("final"));
-            // the list that was sent, as saved then, whatever is entered since
+            // the list that was sent, as its send kept it, whatever is entered
+            // or listed since
             request.saveLastListFirst = false;
+            request.keptList = true;
             if (request.orderId.isEmpty())
                 throw KestrovaError(QStringLiteral("--final needs the order id"));
         }
@@ -99,8 +101,9 @@ CliRegistration report(
          p.addPositionalArgument(QStringLiteral("KIND"),
                                  QStringLiteral("order-list or barcode-sheet"));
          p.addOption({QStringLiteral("final"),
-                      QStringLiteral("the final list of the order ORDERID, from Last.xml as it "
-                                     "was saved when the list was sent"),
+                      QStringLiteral("the final list of the order ORDERID, as its send kept it "
+                                     "(Last-ORDERID.xml); refused when no list was sent under "
+                                     "that id"),
                       QStringLiteral("ORDERID")});
          p.addOption({QStringLiteral("pdf"), QStringLiteral("write the report to FILE as PDF"),
                       QStringLiteral("FILE")});

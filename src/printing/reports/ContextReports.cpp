@@ -10,25 +10,14 @@ bool SaveLastList(TDM& dm, const std::optional<QList<int>>& onlyLabIds)
     return SaveLastList(ReportSourcesOf(dm), onlyLabIds);
 }
 
-OrderListRequest OrderListRequestOf(const TDM& dm, bool finalList, const QString& versionCaption)
-{
-    OrderListRequest request;
-    request.finalList = finalList;
-    request.orderId = dm.order.OrderId;
-    request.confirmationText = dm.order.ConfirmationText;
-    request.versionCaption = versionCaption;
-    return request;
-}
-
 PageDocument OrderListDocument(TDM& dm, const OrderListRequest& request)
 {
     return OrderListDocument(ReportSourcesOf(dm), request);
 }
 
-PageDocument BarcodeSheetDocument(TDM& dm, const QString& versionCaption)
+PageDocument BarcodeSheetDocument(TDM& dm, const BarcodeSheetRequest& request)
 {
-    return BarcodeSheetDocument(ReportSourcesOf(dm),
-                                BarcodeSheetRequest{dm.order.OrderId, versionCaption});
+    return BarcodeSheetDocument(ReportSourcesOf(dm), request);
 }
 
 void PrintReport(TDM& dm, const PageDocument& document)

@@ -15,13 +15,13 @@ class TDM;
 // The send after a confirmed list:
 //     SaveLastList(dm);                     // before the list is cleared
 //     ... clear, bag labels ...
-//     OrderListRequest r = OrderListRequestOf(dm, true, caption);
+//     OrderListRequest r{true, orderId, confirmationText, caption};
 //     r.saveLastListFirst = false;          // print exactly what was saved
 //     PageDocument list = OrderListDocument(dm, r);
 //     ShowReport(dm, list);
 //     PrintReport(dm, list);
 // and after a list that was not confirmed:
-//     PageDocument sheet = BarcodeSheetDocument(dm, caption);
+//     PageDocument sheet = BarcodeSheetDocument(dm, {orderId, caption});
 //     ShowReport(dm, sheet);
 //     PrintReport(dm, sheet);
 // `caption` is the main window's version label, or VersionCaption(dm)
@@ -31,11 +31,8 @@ class TDM;
 // Last.xml and stamps LIST.TIME (see LastList.h).
 bool SaveLastList(TDM& dm, const std::optional<QList<int>>& onlyLabIds = std::nullopt);
 
-// A request for the context's current order id and confirmation.
-OrderListRequest OrderListRequestOf(const TDM& dm, bool finalList, const QString& versionCaption);
 PageDocument OrderListDocument(TDM& dm, const OrderListRequest& request);
-// The sheet headed by the context's current order id.
-PageDocument BarcodeSheetDocument(TDM& dm, const QString& versionCaption);
+PageDocument BarcodeSheetDocument(TDM& dm, const BarcodeSheetRequest& request);
 
 void PrintReport(TDM& dm, const PageDocument& document);
 bool ShowReport(TDM& dm, const PageDocument& document);

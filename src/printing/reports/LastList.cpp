@@ -3,12 +3,15 @@
 #include "app/ConfigStore.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "printing/reports/ReportSources.h"
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 
 QString LastListPath(const QString& programFolder)
@@ -45,6 +48,40 @@ bool SaveLastList(const ReportSources& sources, const std::optional<QList<int>>&
                                 .arg(lines.rowCount()));
     sources.config.AddConfig(Config::ListTime, ListTimeText(sources.clock.now()));
     return true;
+}
+
+QString SentListPath(const QString& programFolder, const QString& orderId)
+{
+    static const QRegularExpression id(QStringLiteral("^[0-9A-Za-z]{1,15}$"));
+    if (!id.match(orderId).hasMatch())
+        throw KestrovaError(QStringLiteral("\"%1\" is not an order id.").arg(orderId));
+    return resolveCaseInsensitive(programFolder + QStringLiteral("Last-%1.xml").arg(orderId));
+}
+
+void KeepSentList(const QString& programFolder, const QString& orderId)
+{
+    const QString target = SentListPath(programFolder, orderId);
+    QByteArray bytes;
+    QSaveFile file(target);
+    if (!readRegularFile(LastListPath(programFolder), bytes) || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit())
+        throw KestrovaError(
+            QStringLiteral("The copy of the sent list \"%1\" cannot be written.").arg(target));
+}
+
+MemTable LoadSentList(const QString& programFolder, const QString& orderId)
+{
+    const QString path = SentListPath(programFolder, orderId);
+    if (!QFileInfo::exists(path))
+        throw KestrovaError(QStringLiteral("This program folder has no final list of that order: "
+                                           "no order list was sent under the order id %1 (%2 "
+                                           "is missing).")
+                                .arg(orderId, path));
+    MemTable table;
+    table.loadFromFile(path);
+    table.open();
+    table.first();
+    return table;
 }
 
 MemTable LoadLastList(const QString& programFolder)

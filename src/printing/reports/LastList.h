@@ -34,3 +34,15 @@ bool SaveLastList(const ReportSources& sources,
 // The saved list; throws KestrovaError when no list has been saved yet or
 // the file cannot be read.
 MemTable LoadLastList(const QString& programFolder);
+
+// Last-<ORDERID>.xml: the list a confirmed send saved, kept under its order
+// id so that its final list can be printed again whatever is saved to
+// Last.xml later. An order id is letters and digits (15 at most);
+// anything else is refused with KestrovaError before it becomes part of a
+// path.
+QString SentListPath(const QString& programFolder, const QString& orderId);
+// Copies Last.xml to the order id's file, replacing it in one step; throws
+// KestrovaError when it cannot be written.
+void KeepSentList(const QString& programFolder, const QString& orderId);
+// The list kept under the order id; throws KestrovaError when there is none.
+MemTable LoadSentList(const QString& programFolder, const QString& orderId);

@@ -39,9 +39,10 @@ PageDocument OrderListDocument(const ReportSources& sources, const OrderListRequ
 {
     const ReportPrinterChoice printer =
         ChooseReportPrinter(sources.config.GetConfig(Config::ReportPrinter), sources.spooler);
-    if (request.saveLastListFirst)
+    if (request.saveLastListFirst && !request.keptList)
         SaveLastList(sources);
-    MemTable lines = LoadLastList(sources.programFolder);
+    MemTable lines = request.keptList ? LoadSentList(sources.programFolder, request.orderId)
+                                      : LoadLastList(sources.programFolder);
 
     StorageCounts counts;
     counts.reset(catalogueStorageCodes(sources.db));

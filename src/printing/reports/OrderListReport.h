@@ -22,6 +22,9 @@ struct OrderListRequest
     // saved it itself before clearing the list (the send) passes false, so
     // that lines left behind can never replace the list that was sent.
     bool saveLastListFirst = true;
+    // Print the list kept under orderId by its send (Last-<ORDERID>.xml)
+    // instead of Last.xml; nothing is saved first.
+    bool keptList = false;
 };
 
 // The order list report as a finished document: every procedure line of

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class TDM;
@@ -20,6 +21,13 @@ public:
     virtual void hidePanel() = 0;
     // True while the papers of a confirmed list print.
     virtual void setFinalList(bool on) = 0;
+    // The laboratory confirmed the list: its order id and confirmation
+    // text, for a final order list produced while its papers print.
+    virtual void listConfirmed(const QString& orderId, const QString& confirmationText)
+    {
+        (void)orderId;
+        (void)confirmationText;
+    }
 };
 
 // The two questions before a send ("Send Patients Order List to VOSK",
@@ -36,8 +44,17 @@ enum class SendResult
 {
     NothingToSend, // no patient can be sent ("Cancel List Send")
     NotSent,       // no server, or "/ORDER" failed
-    NotConfirmed,  // sent, but the laboratory reported no confirmation id above 100
+    NotConfirmed,  // sent, but the laboratory reported no new confirmation id above 100
+    IdTaken,       // not sent: the laboratory holds a confirmed order of another list under the id
     Confirmed,     // confirmed, cleared, papers printed
+};
+
+// A paper of a confirmed list that did not print.
+struct PaperFailure
+{
+    QString paper;   // "the bag labels were not printed", ...
+    QString error;   // why
+    QString reprint; // how to print it again
 };
 
 struct SendOutcome
@@ -45,20 +62,26 @@ struct SendOutcome
     SendResult result = SendResult::NothingToSend;
     QString orderId; // the order id of the list (empty when nothing was exported)
     qint64 confirmationId = 0;
+    QString confirmationText; // "Confirmation ID : " and the id; empty when not confirmed
     int patientsSent = 0;
     int patientsKept = 0; // patients left on the list after a confirmed send
+    // Papers of a confirmed list that did not print (each also shown as
+    // "Paper not printed"); the send is confirmed all the same.
+    QList<PaperFailure> paperFailures;
 };
 
 // The send after the questions: the patient being typed is saved, the panel
 // shows "Sending Patients Orders..." while the list is exported, sent and
 // confirmed. Then, confirmed: ORDERID is stored, the lines are copied to
-// Last.xml (written in one step and read back), the sent patients are
-// cleared, the bag labels and the final order list print. Not confirmed:
+// Last.xml (written in one step and read back) and kept as
+// Last-<ORDERID>.xml, the sent patients are cleared, the bag labels and the
+// final order list print. Not confirmed:
 // the barcode order sheet prints from the list, which stays.
 //
-// On every way out, errors included, the panel is hidden, final-list mode
-// is off, and the context's OrderId is "0000" and ConfirmationText empty.
+// On every way out, errors included, the panel is hidden and final-list
+// mode is off.
 // Local errors (database, files, printers) end the send as KestrovaError;
 // a Last.xml that cannot be saved leaves the list in place, and its error
-// names the confirmation id.
+// names the confirmation id. A paper that does not print once the list was
+// confirmed and cleared is no such error: it is in paperFailures.
 SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& progress);

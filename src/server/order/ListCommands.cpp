@@ -7,8 +7,6 @@
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
 
-#include <QScopeGuard>
-
 bool NewOrderList(TDM& dm)
 {
     const bool hasPatients =
@@ -25,15 +23,14 @@ bool NewOrderList(TDM& dm)
 
 SampleBagsPrinted SampleBags(TDM& dm, const std::function<int()>& bagCount)
 {
-    const auto reset = qScopeGuard([&dm] { dm.order.OrderId = QStringLiteral("0000"); });
     SampleBagsPrinted printed;
-    if (ExportOrderList(dm).ok) {
-        printed.orderId = dm.order.OrderId;
+    const OrderExport exported = ExportOrderList(dm);
+    if (exported.ok) {
+        printed.orderId = exported.orderId;
     } else {
         const QString last = dm.config().GetConfig(Config::OrderId, QString());
-        if (last.isEmpty() || last == QLatin1String("0000"))
+        if (last.isEmpty() || last == NoOrderId())
             return printed;
-        dm.order.OrderId = last;
         printed.orderId = last;
     }
     const int bags = bagCount();

@@ -23,5 +23,5 @@ struct SampleBagsPrinted
 // "Sample Bags": bag labels again, for the order id of the list in place
 // (ORDER.XML is written afresh), else for the last confirmed list
 // (ORDERID). bagCount is asked only when there is an order id; it gives the
-// number of labels (0 or less prints none). OrderId is "0000" afterwards.
+// number of labels (0 or less prints none).
 SampleBagsPrinted SampleBags(TDM& dm, const std::function<int()>& bagCount);

@@ -37,7 +37,6 @@ QStringList orderLines(const QString& exeDir)
 
 RemoteResult SendOrder(TDM& dm, const QString& orderId)
 {
-    dm.remote.LastRequestOk = false;
     const WebService ws = WebServiceOf(dm);
     const ServerChoice server = ResolveServer(ws);
     WebCall call{
@@ -53,7 +52,6 @@ RemoteResult SendOrder(TDM& dm, const QString& orderId)
                        {QStringLiteral("DB"), dm.addresses.LabDatabase}};
         // the same bytes as packed: the lines, each followed by CR LF, in UTF-8
         writeCrLfFile(resolveCaseInsensitive(dm.ExeDir + SentOrderFileName()), lines);
-        dm.order.ConfirmationText.clear();
         result = SendToServer(ws, server, call);
     }
     FinishRemoteCall(dm, result);
@@ -71,12 +69,10 @@ QString ConfirmationQuery(const QString& accountNo, const QString& orderId)
         .arg(SqlWholeNumber(accountNo), SqlString(orderId));
 }
 
-OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId)
+OrderConfirmation HeldConfirmation(TDM& dm, const QString& orderId)
 {
     const QString query = ConfirmationQuery(dm.account.AccountNo, orderId);
     WebServiceOf(dm).logExchange(QStringLiteral("CONFIRM ORDER"), query, dm.addresses.ServerUrl);
-    dm.remote.LastRequestOk = false;
-    dm.order.ConfirmationText.clear();
     OrderConfirmation confirmation;
     confirmation.call = RemoteSelect(dm, query);
     if (confirmation.call.ok() && confirmation.call.table) {
@@ -90,9 +86,14 @@ OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId)
             confirmation.id = number ? id : 0;
         }
     }
-    if (confirmation.confirmed()) {
-        dm.order.ConfirmationText = QStringLiteral("Confirmation ID : %1").arg(confirmation.id);
-        dm.ShowNotice(QStringLiteral("Order Posted - "), dm.order.ConfirmationText);
-    }
+    return confirmation;
+}
+
+OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId, qint64 heldBefore)
+{
+    OrderConfirmation confirmation = HeldConfirmation(dm, orderId);
+    confirmation.stale = confirmation.id > 100 && confirmation.id == heldBefore;
+    if (confirmation.confirmed())
+        dm.ShowNotice(QStringLiteral("Order Posted - "), confirmation.text());
     return confirmation;
 }

@@ -8,8 +8,8 @@ class TDM;
 
 // The two exchanges of a send: the order list to "/ORDER", then the
 // laboratory's confirmation through "/SELECT". Both show their failures
-// like every remote operation (server/RemoteCalls.h) and set the context's
-// fields once they are over.
+// like every remote operation (server/RemoteCalls.h) and return what
+// happened.
 
 // ORDER_SENT.XML: the exact text packed into the last "/ORDER" request.
 QString SentOrderFileName();
@@ -36,11 +36,26 @@ struct OrderConfirmation
     // The first row's CONFIRMATION_ID as a whole number; 0 when the query
     // failed, found no row, or the value is empty or not a number.
     qint64 id = 0;
+    // The id is the one the laboratory held for the order id before this
+    // send: it answers an earlier list, not this one.
+    bool stale = false;
     // The smallest id the laboratory gives a confirmed order is 101.
-    bool confirmed() const { return id > 100; }
+    bool confirmed() const { return id > 100 && !stale; }
+    // "Confirmation ID : " and the id when confirmed, else empty.
+    QString text() const
+    {
+        return confirmed() ? QStringLiteral("Confirmation ID : %1").arg(id) : QString();
+    }
 };
 
-// Asks for the order's confirmation. A confirmed order sets the context's
-// ConfirmationText ("Confirmation ID : " and the id) and shows "Order
-// Posted - " with it.
-OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId);
+// What the laboratory holds for the order id now, shown nowhere but as a
+// failed call: read before "/ORDER", so that the confirmation after it can
+// be told to answer this send.
+OrderConfirmation HeldConfirmation(TDM& dm, const QString& orderId);
+
+// Asks for the order's confirmation after "/ORDER". The laboratory gives
+// every accepted order a new confirmation id; an id equal to heldBefore
+// (what HeldConfirmation read before the send; 0 for none) is stale and
+// confirms nothing. A confirmed order shows "Order Posted - " with its
+// text().
+OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId, qint64 heldBefore);

@@ -31,21 +31,38 @@ template <typename F> void withListClosed(TDM& dm, F&& clear)
 // Firebird takes at most 1,500 values in one IN list.
 constexpr qsizetype LabIdsPerStatement = 500;
 
-void deleteSent(Database& db, const QList<int>& labIds)
+// Runs the statement for the LabIDs in parts; %1 in it stands for the
+// part's parameter marks.
+void inParts(Database& db, const QList<int>& labIds, const QString& statement)
 {
     for (qsizetype at = 0; at < labIds.size(); at += LabIdsPerStatement) {
         const QList<int> part = labIds.mid(at, LabIdsPerStatement);
         QVariantList values;
         for (int id : part)
             values << id;
-        const QString marks = QStringLiteral("?,").repeated(part.size()).chopped(1);
-        db.execute(QStringLiteral("DELETE FROM PATFILEDAILY WHERE PAT_IDX IN (SELECT PAT_IDX FROM "
-                                  "PATFILE WHERE LABID IN (%1))")
-                       .arg(marks),
-                   values);
-        db.execute(QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (%1)").arg(marks), values);
-        db.execute(QStringLiteral("DELETE FROM PATFILE WHERE LABID IN (%1)").arg(marks), values);
+        db.execute(statement.arg(QStringLiteral("?,").repeated(part.size()).chopped(1)), values);
     }
+}
+
+void deleteSent(Database& db, const QList<int>& labIds)
+{
+    inParts(db, labIds,
+            QStringLiteral("DELETE FROM PATFILEDAILY WHERE PAT_IDX IN (SELECT PAT_IDX FROM "
+                           "PATFILE WHERE LABID IN (%1))"));
+    inParts(db, labIds, QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (%1)"));
+    inParts(db, labIds, QStringLiteral("DELETE FROM PATFILE WHERE LABID IN (%1)"));
+}
+
+// The patients given that still have no procedure line.
+void deleteLineless(Database& db, const QList<int>& labIds)
+{
+    const QString lineless = QStringLiteral(
+        "LABID IN (%1) AND NOT EXISTS (SELECT 1 FROM PATFILEDAILY D WHERE D.PAT_IDX = "
+        "PATFILE.PAT_IDX)");
+    inParts(db, labIds,
+            QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (SELECT LABID FROM PATFILE WHERE ") +
+                lineless + QLatin1Char(')'));
+    inParts(db, labIds, QStringLiteral("DELETE FROM PATFILE WHERE ") + lineless);
 }
 } // namespace
 
@@ -58,18 +75,14 @@ void ClearAllOrders(TDM& dm)
     });
 }
 
-int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds)
+int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& linelessLabIds)
 {
     int stayed = 0;
     withListClosed(dm, [&] {
         deleteSent(dm.ibdb, sentLabIds);
-        // patients without any procedure line are never sent and go too
-        const QString lineless = QStringLiteral(
-            "NOT EXISTS (SELECT 1 FROM PATFILEDAILY D WHERE D.PAT_IDX = PATFILE.PAT_IDX)");
-        dm.ibdb.execute(QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (SELECT LABID FROM "
-                                       "PATFILE WHERE %1)")
-                            .arg(lineless));
-        dm.ibdb.execute(QStringLiteral("DELETE FROM PATFILE WHERE %1").arg(lineless));
+        // patients without any procedure line are never sent; those that were
+        // on the list when it was exported go with it
+        deleteLineless(dm.ibdb, linelessLabIds);
         stayed = dm.ibdb.select(QStringLiteral("SELECT COUNT(*) FROM PATFILE"))
                      .rows.value(0)
                      .value(0)

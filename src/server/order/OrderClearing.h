@@ -12,8 +12,9 @@ class TDM;
 void ClearAllOrders(TDM& dm);
 
 // After a confirmed send: the patients that were sent (the LabIDs of
-// ORDER.XML's rows) with their procedure lines and messages, and every
-// patient without a procedure line. A patient that was not sent (PAT_EXPORT
-// leaves out a patient without a name; a patient may also arrive while the
+// ORDER.XML's rows) with their procedure lines and messages, and the
+// patients of linelessLabIds (without procedure lines when the list was
+// exported) that still have none. Any other patient (PAT_EXPORT leaves out
+// a patient without a name; another workstation may save one while the
 // list is sent) stays with its lines. Returns how many patients stayed.
-int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds);
+int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& linelessLabIds);

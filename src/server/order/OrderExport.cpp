@@ -10,6 +10,11 @@ QString OrderFileName()
     return QStringLiteral("ORDER.XML");
 }
 
+QString NoOrderId()
+{
+    return QStringLiteral("0000");
+}
+
 QString OrderExportQuery(const QString& accountNo)
 {
     QString number;
@@ -31,20 +36,24 @@ QString OrderExportQuery(const QString& accountNo)
 
 OrderExport ExportOrderList(TDM& dm)
 {
-    MemTable rows = dm.ibdb.selectTable(OrderExportQuery(dm.account.AccountNo));
     OrderExport result;
+    // read before the rows: a patient saved after this is not on the list
+    const ResultRows lineless = dm.ibdb.select(
+        QStringLiteral("SELECT LABID FROM PATFILE P WHERE NOT EXISTS (SELECT 1 FROM PATFILEDAILY D "
+                       "WHERE D.PAT_IDX = P.PAT_IDX) ORDER BY LABID"));
+    for (const QVariantList& row : lineless.rows)
+        result.linelessLabIds.append(row.value(0).toInt());
+    MemTable rows = dm.ibdb.selectTable(OrderExportQuery(dm.account.AccountNo));
     rows.open();
     rows.first();
     if (rows.eof()) {
-        result.orderId = QStringLiteral("0000");
-        dm.order.OrderId = result.orderId;
+        result.orderId = NoOrderId();
         return result;
     }
     result.orderId = rows.asText(QStringLiteral("RLABID"));
     for (; !rows.eof(); rows.next())
         result.labIds.append(int(rows.asInteger(QStringLiteral("LABID"))));
     rows.saveToFile(resolveCaseInsensitive(dm.ExeDir + OrderFileName()));
-    dm.order.OrderId = result.orderId;
     result.ok = !result.orderId.isEmpty();
     return result;
 }

@@ -20,9 +20,15 @@ struct OrderExport
     bool ok = false;   // something to send: rows, and a first RLABID
     QString orderId;   // the first row's RLABID; "0000" when there is no row
     QList<int> labIds; // the LabIDs of the rows written, in order
+    // The patients without any procedure line, read just before the rows:
+    // on the list when it was exported, never sent.
+    QList<int> linelessLabIds;
 };
 
-// Writes the list's rows to ORDER.XML (replacing the file in one step) and
-// sets the context's OrderId to the order id. With no row the file is left
-// as it was. Throws KestrovaError when the database or the file fails.
+// The order id of no list: between sends, and of an empty export.
+QString NoOrderId();
+
+// Reads the patients without procedure lines, then writes the list's rows to ORDER.XML (replacing
+// the file in one step) and returns them with the order id. With no row the file is left as it was.
+// Throws KestrovaError when the database or the file fails.
 OrderExport ExportOrderList(TDM& dm);

@@ -13,7 +13,11 @@ namespace {
 class BarcodeSheet : public ReportFixture
 {
 protected:
-    PageDocument produce() { return BarcodeSheetDocument(*dm, QStringLiteral("Vs 10.0-TEST-12")); }
+    PageDocument produce()
+    {
+        return BarcodeSheetDocument(*dm,
+                                    {QStringLiteral("0000"), QStringLiteral("Vs 10.0-TEST-12")});
+    }
 
     static QList<QRectF> symbolsOn(const PageDocument& doc, int page)
     {

@@ -31,8 +31,11 @@ class OrderListReport : public ReportFixture
 protected:
     PageDocument produce(bool finalList = false, const QString& orderId = QStringLiteral("0000"))
     {
-        dm->order.OrderId = orderId;
-        return OrderListDocument(*dm, OrderListRequestOf(*dm, finalList, kCaption));
+        OrderListRequest request;
+        request.finalList = finalList;
+        request.orderId = orderId;
+        request.versionCaption = kCaption;
+        return OrderListDocument(*dm, request);
     }
 
     // Two patients: three lines and two lines.
@@ -164,14 +167,13 @@ TEST_F(OrderListReport, finalListKeepsItsTitleAndIdWhateverTheContextDoesNext)
     unsent.last = QStringLiteral("UNSENT");
     addPatient(unsent);
 
-    dm->order.ConfirmationText = QStringLiteral("Confirmation ID : 4711");
-    OrderListRequest request = OrderListRequestOf(*dm, true, kCaption);
+    OrderListRequest request;
+    request.finalList = true;
     request.orderId = QStringLiteral("00C4K2X9");
+    request.confirmationText = QStringLiteral("Confirmation ID : 4711");
+    request.versionCaption = kCaption;
     request.saveLastListFirst = false;
     const PageDocument doc = OrderListDocument(*dm, request);
-    // the send resets its state before anyone prints again
-    dm->order.OrderId = QStringLiteral("0000");
-    dm->order.ConfirmationText.clear();
 
     const QByteArray pdf = doc.toPdf();
     const QString text = pdfText(pdf);

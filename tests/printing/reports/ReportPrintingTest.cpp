@@ -18,7 +18,8 @@ protected:
 
     PageDocument orderList()
     {
-        return OrderListDocument(*dm, OrderListRequestOf(*dm, false, QStringLiteral("Vs 10.0")));
+        return OrderListDocument(
+            *dm, OrderListRequest{false, QStringLiteral("0000"), {}, QStringLiteral("Vs 10.0")});
     }
 };
 
@@ -70,7 +71,8 @@ TEST_F(ReportPrinting, theOrderListPrintsAsAPdfJobOnTheReportPrinter)
 TEST_F(ReportPrinting, aDocumentKeepsThePrinterItWasProducedFor)
 {
     setConfig(QStringLiteral("REPORT.PRINTER"), QStringLiteral("Thermal_Labels_2"));
-    const PageDocument sheet = BarcodeSheetDocument(*dm, QStringLiteral("Vs 10.0"));
+    const PageDocument sheet =
+        BarcodeSheetDocument(*dm, {QStringLiteral("0000"), QStringLiteral("Vs 10.0")});
     // a drawn label and another setting in between
     Spooler().SelectPrinterByName(QStringLiteral("LABELS"));
     setConfig(QStringLiteral("REPORT.PRINTER"), QStringLiteral("Office_Laser"));

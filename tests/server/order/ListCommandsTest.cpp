@@ -136,6 +136,5 @@ TEST_F(ListCommands, sampleBagsForTheListInPlaceOrTheLastConfirmedOne)
         EXPECT_EQ(printed.labels, labels);
         EXPECT_EQ(bagOrders(capture, labels), QStringList(labels, c.printedFor));
         EXPECT_EQ(capture.newJobFiles(QStringLiteral("LABELS")), QStringList());
-        EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/TextLines.h"
 #include "platform/net/Compression.h"
 #include "printing/reports/LastList.h"
+#include "server/RemoteCalls.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderExport.h"
 
@@ -33,8 +34,6 @@ protected:
 
     void expectContextReset()
     {
-        EXPECT_EQ(dm->order.OrderId, QStringLiteral("0000"));
-        EXPECT_EQ(dm->order.ConfirmationText, QString());
         EXPECT_FALSE(progress.finalList);
         EXPECT_EQ(progress.events.value(0), QStringLiteral("show Sending Patients Orders..."));
         EXPECT_TRUE(progress.events.contains(QStringLiteral("hide")));
@@ -203,14 +202,15 @@ TEST_F(SendFinalList, aListThatIsNotConfirmedStaysAndItsBarcodeSheetPrints)
          {fault({{"path", "/SELECT"}, {"sql", "WEB_REMOTE_ORDERS"}, {"confirmation_text", "OK"}})},
          QString(),
          SendResult::NotConfirmed},
+        // the confirmation query runs before "/ORDER" too: not sent at all
         {"broken reply to the confirmation query",
          {fault({{"path", "/SELECT"}, {"sql", "WEB_REMOTE_ORDERS"}, {"bad_document", "1"}})},
          connectionFail,
-         SendResult::NotConfirmed},
+         SendResult::NotSent},
         {"confirmation query fails",
          {fault({{"path", "/SELECT"}, {"sql", "WEB_REMOTE_ORDERS"}, {"status", "500"}})},
          connectionFail,
-         SendResult::NotConfirmed},
+         SendResult::NotSent},
     };
     addPatients(2, {QStringLiteral("CBC"), QStringLiteral("GLU")});
     const QStringList before = localLines();
@@ -305,7 +305,15 @@ TEST_F(SendFinalList, aPrinterThatFailsLeavesTheOrderIdForSampleBags)
 {
     addPatients(2);
     setConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("No_Such_Printer"));
-    EXPECT_THROW(send(2), KestrovaError);
+    PrintCapture capture;
+    const SendOutcome outcome = send(2);
+    EXPECT_EQ(outcome.result, SendResult::Confirmed);
+    ASSERT_EQ(outcome.paperFailures.size(), 1);
+    EXPECT_EQ(outcome.paperFailures[0].paper, QStringLiteral("the bag labels were not printed"));
+    EXPECT_TRUE(noticeTexts().last().startsWith(QStringLiteral("Paper not printed / ")));
+    EXPECT_TRUE(pdfText(capture.nextJob(QStringLiteral("LABELS")))
+                    .contains(QStringLiteral("FINAL PATIENT LIST - ") + testRlabid(1)))
+        << "the final list prints all the same";
     EXPECT_EQ(storedOrderId(), testRlabid(1));
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0) << "cleared before the papers";
     expectContextReset();
@@ -334,10 +342,141 @@ TEST_F(SendFinalList, valuesWrittenIntoSqlAreChecked)
     EXPECT_EQ(exported.orderId, QStringLiteral("00'RL1"));
     ASSERT_TRUE(SendOrder(*dm, exported.orderId).ok());
     sim.reset();
-    EXPECT_TRUE(ConfirmOrder(*dm, exported.orderId).confirmed());
+    EXPECT_TRUE(ConfirmOrder(*dm, exported.orderId, 0).confirmed());
     const QJsonArray queries = selectRequests();
     ASSERT_FALSE(queries.isEmpty());
     EXPECT_EQ(requestField(queries.last().toObject(), QStringLiteral("SQL")),
               QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS where account=1234 "
                              "and ORDER_ID='00''RL1'"));
+}
+
+// Patients 1 and 2 reach the laboratory, but the reply is lost; patient 3
+// is added; the next "/ORDER" is answered 200 without being stored. The
+// confirmation the laboratory held for the order id before that answer
+// belongs to the first list: it must not clear patient 3.
+TEST_F(SendFinalList, aConfirmationHeldBeforeTheSendNeverClearsTheList)
+{
+    addPatients(2);
+    const QString orderId = testRlabid(1);
+    const auto labPatients = [&] {
+        return labRows(QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE ORDER_ID='%1'")
+                           .arg(orderId))
+            .asInteger(QStringLiteral("N"));
+    };
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/ORDER")},
+               {QStringLiteral("drop"), QStringLiteral("1")},
+               {QStringLiteral("times"), QStringLiteral("1")}});
+    {
+        PrintCapture capture;
+        EXPECT_EQ(send(1).result, SendResult::NotSent);
+    }
+    ASSERT_EQ(labPatients(), 2) << "the laboratory stored the first list";
+    addPatient(
+        {3, QStringLiteral("PATIENT3"), QStringLiteral("ANN"), {QStringLiteral("GLU")}, {}, {}});
+
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/ORDER")},
+               {QStringLiteral("status"), QStringLiteral("200")},
+               {QStringLiteral("times"), QStringLiteral("1")}});
+    prompts.clear();
+    {
+        PrintCapture capture;
+        const SendOutcome stale = send(1);
+        EXPECT_EQ(stale.result, SendResult::NotConfirmed);
+        EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).startsWith("%PDF"))
+            << "the barcode order sheet, as for every list that stays";
+    }
+    EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 3);
+    EXPECT_EQ(labPatients(), 2);
+    ASSERT_EQ(noticeTexts().size(), 1);
+    EXPECT_TRUE(noticeTexts()[0].contains(QStringLiteral("did not confirm this send")))
+        << noticeTexts()[0].toStdString();
+
+    PrintCapture capture;
+    EXPECT_EQ(send(1).result, SendResult::Confirmed);
+    EXPECT_EQ(labPatients(), 3);
+    EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0);
+}
+
+// The laboratory holds a confirmed order under the id about to be sent,
+// from a list this program folder either confirmed and cleared already (a
+// database made anew the same day hands the ids out again) or never sent
+// (a second program folder with the same workstation number). Nothing is
+// sent: that order stays at the laboratory as it is, the local list stays.
+TEST_F(SendFinalList, aConfirmedOrderOfAnotherListIsNeverReplaced)
+{
+    const struct
+    {
+        const char* name;
+        bool otherFolder; // the first list was sent from another program folder
+    } cases[] = {{"database made anew", false}, {"second program folder", true}};
+    const QString orderId = testRlabid(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // the morning's list, confirmed and cleared
+        addPatients(2);
+        {
+            PrintCapture capture;
+            ASSERT_EQ(send(1).result, SendResult::Confirmed);
+        }
+        const qint64 morning =
+            labRows(QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS WHERE "
+                                   "ORDER_ID='%1'")
+                        .arg(orderId))
+                .asInteger(QStringLiteral("CONFIRMATION_ID"));
+        if (c.otherFolder)
+            for (const QString& name :
+                 QDir(folder.path()).entryList({QStringLiteral("SENT_ORDERS*")}, QDir::Files))
+                QFile::remove(folder.file(name));
+        // the afternoon's patient with the morning's first id
+        addPatient(
+            {1, QStringLiteral("LATER"), QStringLiteral("ANN"), {QStringLiteral("TSH")}, {}, {}});
+        prompts.clear();
+        const int posts = int(orderPosts().size());
+        PrintCapture capture;
+        const SendOutcome outcome = send(1);
+        EXPECT_EQ(outcome.result, SendResult::IdTaken);
+        EXPECT_EQ(int(orderPosts().size()), posts) << "nothing was sent";
+        ASSERT_EQ(noticeTexts().size(), 1);
+        EXPECT_TRUE(noticeTexts()[0].contains(orderId)) << noticeTexts()[0].toStdString();
+        EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 1);
+        MemTable lab = labRows(QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE "
+                                              "ORDER_ID='%1' AND NAME LIKE 'PATIENT%'")
+                                   .arg(orderId));
+        EXPECT_EQ(lab.asInteger(QStringLiteral("N")), 2) << "the morning's patients stay";
+        EXPECT_EQ(labRows(QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS WHERE "
+                                         "ORDER_ID='%1'")
+                              .arg(orderId))
+                      .asInteger(QStringLiteral("CONFIRMATION_ID")),
+                  morning);
+        dm->ibdb.execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
+        dm->ibdb.execute(QStringLiteral("DELETE FROM PATFILE"));
+        RemoteScript(*dm, QStringLiteral("DELETE FROM PATFILEDAILY WHERE ORDER_ID='%1';DELETE "
+                                         "FROM PATFILE WHERE ORDER_ID='%1';DELETE FROM "
+                                         "WEB_REMOTE_ORDERS WHERE ORDER_ID='%1';")
+                              .arg(orderId));
+    }
+}
+
+// A patient without procedure lines goes with a confirmed list only when it
+// was on the list when the list was exported: one saved meanwhile (someone
+// typing it on another workstation) stays, and so does one that got its
+// lines meanwhile.
+TEST_F(SendFinalList, theClearingTakesOnlyWhatWasOnTheListWhenItWasSent)
+{
+    addPatients(2);
+    addPatient({3, QStringLiteral("EMPTY"), QStringLiteral("ANN"), {}, {}, {}});
+    addPatient({4, QStringLiteral("TYPING"), QStringLiteral("BEN"), {}, {}, {}});
+    progress.onHide = [this] {
+        progress.onHide = nullptr;
+        addPatient({5, QStringLiteral("LATER"), QStringLiteral("CAL"), {}, {}, {}});
+        dm->ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {4, QStringLiteral("TSH")});
+    };
+    PrintCapture capture;
+    EXPECT_EQ(send(1).result, SendResult::Confirmed);
+    const ResultRows left =
+        dm->ibdb.select(QStringLiteral("SELECT LABID FROM PATFILE ORDER BY LABID"));
+    QList<int> labIds;
+    for (const QVariantList& r : left.rows)
+        labIds << r[0].toInt();
+    EXPECT_EQ(labIds, (QList<int>{4, 5}));
 }

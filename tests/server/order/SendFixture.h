@@ -7,6 +7,7 @@
 #include "server/order/FinalListSend.h"
 
 #include <QStringList>
+#include <functional>
 
 // A started context with a simulator of its own, a small catalogue, the
 // account ACME CLINIC 1234 and the CUPS rig: the bag labels and the
@@ -47,7 +48,12 @@ protected:
         {
             events << QStringLiteral("show ") + status;
         }
-        void hidePanel() override { events << QStringLiteral("hide"); }
+        void hidePanel() override
+        {
+            events << QStringLiteral("hide");
+            if (onHide)
+                onHide();
+        }
         void setFinalList(bool on) override
         {
             if (on != finalList)
@@ -56,6 +62,9 @@ protected:
         }
         QStringList events;
         bool finalList = false;
+        // Runs when the panel hides: after the confirmation, before the
+        // clearing (what another workstation does meanwhile).
+        std::function<void()> onHide;
     };
     RecordingProgress progress;
 

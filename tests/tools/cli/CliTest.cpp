@@ -330,10 +330,33 @@ TEST_F(Cli, ReportsAsPdfFilesAndOnTheReportPrinter)
     EXPECT_TRUE(list.contains(QStringLiteral("ROE, ANN")));
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Last.xml"))));
 
-    // the final list is the saved one, whatever has been entered since
+    // a final list only for an order id whose list was sent from this folder
+    CliRun refused = cli({QStringLiteral("report"), QStringLiteral("order-list"),
+                          QStringLiteral("--final"), QStringLiteral("00B7C8D9"),
+                          QStringLiteral("--pdf"), folder.file(QStringLiteral("final.pdf"))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("no order list was sent under the order id "
+                                                    "00B7C8D9")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("final.pdf"))));
+    refused = cli({QStringLiteral("report"), QStringLiteral("order-list"),
+                   QStringLiteral("--final"), QStringLiteral("../Last"), QStringLiteral("--pdf"),
+                   folder.file(QStringLiteral("final.pdf"))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("is not an order id")))
+        << refused.err.toStdString();
+
+    // the list a send kept under its order id (as the send leaves it)
+    ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("Last.xml")),
+                            folder.file(QStringLiteral("Last-00B7C8D9.xml"))));
+    // the final list is the kept one, whatever has been entered or listed since
     execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
     execute(QStringLiteral("UPDATE PATFILE SET PLAST = 'LATER'"));
     database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
+    ASSERT_EQ(cli({QStringLiteral("report"), QStringLiteral("order-list"), QStringLiteral("--pdf"),
+                   folder.file(QStringLiteral("later.pdf"))})
+                  .exitCode,
+              0);
     expect({QStringLiteral("report"), QStringLiteral("order-list"), QStringLiteral("--final"),
             QStringLiteral("00B7C8D9"), QStringLiteral("--pdf"),
             folder.file(QStringLiteral("final.pdf"))},
@@ -421,6 +444,8 @@ TEST_F(Cli, TheOrderListIsSentClearedAndItsBagsPrinted)
     EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00B7C8D9"));
     EXPECT_TRUE(pdfText(capture.nextJob(QStringLiteral("LABELS")))
                     .contains(QStringLiteral("FINAL PATIENT LIST - 00B7C8D9")));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Last-00B7C8D9.xml"))))
+        << "the list is kept under its order id";
     EXPECT_EQ(database().select(QStringLiteral("SELECT COUNT(*) FROM PATFILE")).rows[0][0].toInt(),
               0);
 
@@ -450,4 +475,59 @@ TEST_F(Cli, TheOrderListIsSentClearedAndItsBagsPrinted)
            QStringLiteral("order list cleared: 1 patient(s)\n"));
     expect({QStringLiteral("new-list"), QStringLiteral("--yes")},
            QStringLiteral("NO DATA TO BE CLEARED\n"));
+}
+
+// A confirmed and cleared list is a successful send even when a paper fails
+// to print afterwards: exit 0, the paper named with the command that prints
+// it again.
+TEST_F(Cli, APaperThatFailsAfterAConfirmedSendIsNamedWithItsCommand)
+{
+    if (!PrintCapture::available())
+        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    LabsimProcess sim;
+    useLaboratory(sim);
+    addAccountWithOnePatient();
+    PrintCapture capture;
+    const struct
+    {
+        const char* name;
+        const char* barcodePrinter;
+        const char* reportPrinter;
+        const char* rlabid;
+        QString says;
+        QString command; // %1: the order id
+    } cases[] = {
+        {"bag labels", "No_Such_Printer", "LABELS", "00B7C8D9",
+         QStringLiteral("the bag labels were not printed"),
+         QStringLiteral("kestrova-cli sample-bags N")},
+    };
+    int labId = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (labId > 7) {
+            execute(
+                QStringLiteral("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, RLABID, SEX, "
+                               "AGE, AGEU) VALUES (%1, %1, 'ROE', 'BEN', '%2', 'M', 40, 'Y')")
+                    .arg(labId)
+                    .arg(QString::fromLatin1(c.rlabid)));
+            database().executeProcedure(QStringLiteral("PROCEDURES_ADD"),
+                                        {labId, QStringLiteral("CBC")});
+        }
+        ++labId;
+        setConfig(QStringLiteral("BARCODE.PRINTER"), QString::fromLatin1(c.barcodePrinter));
+        setConfig(QStringLiteral("REPORT.PRINTER"), QString::fromLatin1(c.reportPrinter));
+        const CliRun r = cli({QStringLiteral("send"), QStringLiteral("--yes"),
+                              QStringLiteral("--bags"), QStringLiteral("1")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString orderId = QString::fromLatin1(c.rlabid);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("order %1 confirmed").arg(orderId)))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(c.says)) << r.out.toStdString();
+        const QString command =
+            c.command.contains(QLatin1String("%1")) ? c.command.arg(orderId) : c.command;
+        EXPECT_TRUE(r.out.contains(command)) << r.out.toStdString();
+        EXPECT_EQ(
+            database().select(QStringLiteral("SELECT COUNT(*) FROM PATFILE")).rows[0][0].toInt(),
+            0);
+    }
 }
