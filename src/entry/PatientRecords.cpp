@@ -29,6 +29,17 @@ void InstallPatientRules(TDM& dm)
                 ds.setValue(field(name), ds.text(field(name)).trimmed());
         ds.setValue(field("PAYERID"), PayerIdFor(dm.InsuranceList, ds.text(field("INSID"))));
     });
+    pats.setBlankRecordTest([&dm](const Dataset& ds) {
+        for (const char* name : {"PNAME", "PLAST", "BDATE", "SEX", "AGE", "AGEU", "MEDINSURANCE",
+                                 "PHYSICIAN", "EXLABID", "LOCATION", "ROOM", "SS", "NOTES", "XLIST",
+                                 "INSID", "MEMBERID", "PAYERID"})
+            if (ds.hasField(field(name)) && !ds.text(field(name)).trimmed().isEmpty())
+                return false;
+        for (const QString& value : dm.ParamValues)
+            if (!value.isEmpty())
+                return false;
+        return true;
+    });
     pats.setDataChangeHook([&dm](const QString& changed) {
         // A field typed in another box keeps the grid's unsaved cells; a new
         // current patient (or a stored one) shows its own parameters.
@@ -168,8 +179,8 @@ QString LastNameFilter(const QString& typed)
 
 void NewPatient(TDM& dm)
 {
+    // a new patient left blank before is dropped by the list, not stored
     dm.tbPats.append();
-    SavePatient(dm);
 }
 
 void ApplyBirthDate(TDM& dm, const QString& birthDateText)

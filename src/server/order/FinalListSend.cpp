@@ -8,6 +8,7 @@
 #include "platform/core/UserPrompts.h"
 #include "printing/ContextLabels.h"
 #include "printing/reports/ContextReports.h"
+#include "server/order/KeptPatients.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
@@ -108,9 +109,7 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     outcome.patientsKept = ClearSentOrders(dm, exported.labIds);
     if (outcome.patientsKept > 0)
         dm.ShowNotice(QStringLiteral("Patients kept on the list"),
-                      QStringLiteral("%1 patient(s) were not part of the list that was sent and "
-                                     "stay on the list (a patient without a name is not sent).")
-                          .arg(outcome.patientsKept));
+                      KeptPatientsText(dm, outcome.patientsKept));
     printConfirmedPapers(dm, request, progress);
     return outcome;
 }
