@@ -64,9 +64,8 @@ public:
         EXPECT_TRUE(fitted ? QRect(QPoint(0, 0), size).intersects(where)
                            : QRect(QPoint(0, 0), size).contains(where))
             << name << ": " << shows << " lies outside the window";
-        const QRect inPicture(
-            QRect(where.topLeft() * ratio, where.size() * ratio)
-                .intersected(QRect(QPoint(0, 0), picture.size())));
+        const QRect inPicture(QRect(where.topLeft() * ratio, where.size() * ratio)
+                                  .intersected(QRect(QPoint(0, 0), picture.size())));
         EXPECT_TRUE(drawn(picture.copy(inPicture))) << name << ": " << shows << " is blank";
     }
 
