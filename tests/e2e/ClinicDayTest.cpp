@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -352,15 +354,20 @@ TEST_F(ClinicDayTest, APatientTypedAndLabelledWithoutTheMouse)
     waitForStartupCheck();
     choosePrinters();
     activateMain();
-    const auto keys = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-        QCoreApplication::processEvents();
+    // keys go where the focus is (with no box focused, to the main window)
+    const auto focused = [this]() -> QWidget* {
+        QWidget* box = QApplication::focusWidget();
+        return box ? box : main.get();
     };
-    const auto text = [](const QString& typed) {
-        QTest::keyClicks(QApplication::focusWidget(), typed);
+    const auto keys = [&focused](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(), Qt::Key(key), modifiers);
+        // a button's shortcut clicks it as the mouse would, a moment later
+        QTest::qWait(modifiers & Qt::ControlModifier ? 250 : 20);
     };
+    const auto text = [&focused](const QString& typed) { QTest::keyClicks(focused(), typed); };
     // the key sequence of the README
     keys(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>("eLast"));
     text(QStringLiteral("lindqvist"));
     keys(Qt::Key_Tab);
     text(QStringLiteral("sofia"));
@@ -369,9 +376,11 @@ TEST_F(ClinicDayTest, APatientTypedAndLabelledWithoutTheMouse)
     keys(Qt::Key_Tab);
     text(QStringLiteral("f"));
     keys(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>("eDR"));
     text(QStringLiteral("dr okafor"));
     keys(Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(find<SelectionPanel>("Panel1")->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), find<QListWidget>("chkProcs"));
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             keys(Qt::Key_Down);

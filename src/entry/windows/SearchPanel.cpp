@@ -106,7 +106,11 @@ SearchPanel::SearchPanel(TDM& dm, QWidget* parent)
     connect(findText_, &QLineEdit::textChanged, this, rehighlight);
     connect(highlight_, &QCheckBox::toggled, this, rehighlight);
     connect(matchCase_, &QCheckBox::toggled, this, rehighlight);
-    connect(findText_, &QLineEdit::returnPressed, this, [this] { findNext(true); });
+    // Enter in the search box takes the row it finds: the user asked for it
+    connect(findText_, &QLineEdit::returnPressed, this, [this] {
+        if (findNext(true))
+            chosen_ = true;
+    });
 }
 
 void SearchPanel::open()

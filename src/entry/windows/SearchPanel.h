@@ -23,9 +23,10 @@ public:
 
     // Shows the panel with the cursor in the search box.
     void open();
-    // Hides the panel. Unless the user picked a row in the grid (a click,
-    // the arrow keys or Enter there), the patient current when the panel
-    // opened is current again: a row found or highlighted is not chosen.
+    // Hides the panel. Unless the user picked a row (a click, the arrow keys
+    // or Enter in the grid, or Enter in the search box), the patient current
+    // when the panel opened is current again: a row only shown by "Find
+    // Next" or "Find Previous", or highlighted, is not chosen.
     void closePanel();
     // Searches the grid's cells from the row after (before) the current one,
     // wrapping around; selects the row found. False when no cell holds the text.

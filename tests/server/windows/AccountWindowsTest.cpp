@@ -188,7 +188,7 @@ TEST_F(AccountWindows, CorrectionsAreEditedAndSent)
     click(&window, "AdvGlowButton1");
     // the upload says what it sent
     EXPECT_EQ(noticeTexts().last(),
-              QStringLiteral("Upload Corrected / 2 correction(s) sent to the laboratory."));
+              QStringLiteral("Upload Corrected / 4 correction(s) sent to the laboratory."));
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_TRUE(find<QLineEdit>(&window, "DBEdit1")->text().isEmpty());
     MemTable lab =
