@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -55,7 +56,13 @@ void FitWindowToArea(QWidget* window, const QSize& area)
     if (window->windowState().testFlag(Qt::WindowMaximized) ||
         (designed.width() <= area.width() && designed.height() <= area.height()))
         return;
-    const QSize fitted = designed.boundedTo(area);
+    QSize fitted = designed.boundedTo(area);
+    // room for the scroll bar that the cut side brings, where the area has it
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (designed.height() > area.height())
+        fitted.setWidth(qMin(designed.width() + bar, area.width()));
+    if (designed.width() > area.width())
+        fitted.setHeight(qMin(designed.height() + bar, area.height()));
     const bool fixed = window->minimumSize() == window->maximumSize();
     // a window that lays itself out for any size (property "screenFit" set
     // to "resize") is only made smaller
@@ -67,7 +74,7 @@ void FitWindowToArea(QWidget* window, const QSize& area)
     if (fixed)
         window->setFixedSize(fitted);
     else {
-        window->setMaximumSize(designed);
+        window->setMaximumSize(designed.expandedTo(fitted));
         window->resize(fitted);
     }
 }
