@@ -5,6 +5,7 @@
 // rate of writing and flushing (fsync) a small new file in the same folder,
 // so that the two can be set side by side.
 #include "TestFolder.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "import/FolderRun.h"
 #include "platform/core/Clock.h"
@@ -57,8 +58,7 @@ struct Site
         stat.start(QStringLiteral("fbstat"), {QStringLiteral("-h"), database});
         stat.waitForFinished();
         forcedWrites = stat.readAllStandardOutput().contains("force write");
-        dm = std::make_unique<TDM>(prompts, clock);
-        dm->DataModuleCreate();
+        dm = StartedContext(prompts, clock);
         dm->ibdb.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C')"));
         dm->ibdb.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HE', 'HEMATOLOGY', 'H')"));
         dm->ibdb.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, "
@@ -132,19 +132,23 @@ void BM_ImportFolder(benchmark::State& state)
 {
     Site& s = site();
     qint64 pages = 0;
+    QString lastLog;
     for (auto _ : state) {
         state.PauseTiming();
         s.dropOrders();
         const qint64 before = pageWrites(s.dm->ibdb);
         state.ResumeTiming();
-        if (!ImportFolder(*s.dm, s.inbox + QStringLiteral("*.*"), false))
+        const FolderRunOutcome outcome =
+            ImportFolder(*s.dm, s.inbox + QStringLiteral("*.*"), false);
+        if (!outcome.ran)
             state.SkipWithError("the run did not start");
+        lastLog = outcome.log;
         state.PauseTiming();
         pages += pageWrites(s.dm->ibdb) - before;
         state.ResumeTiming();
     }
     if (!QDir(s.inbox).entryList(QDir::Files).isEmpty() ||
-        s.dm->ImportLog.count(QStringLiteral("Patient imported")) != kFiles)
+        lastLog.count(QStringLiteral("Patient imported")) != kFiles)
         state.SkipWithError("not every file was imported");
     state.counters["files/s"] =
         benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);

@@ -2,8 +2,13 @@
 // sheet of 500 patients, each produced from a local list on a real embedded
 // database and written as PDF; beside each, in the same run, the time
 // QPdfWriter takes to write as many blank pages (the counter "ratio" is
-// the report's time over that baseline).
+// the report's time over that baseline), and the time the same number of
+// pages of text takes drawn straight with QPainter (counter "text_ratio",
+// goal at most 1.5). The runs of 2,000 patients also
+// print the peak memory of the process (counter "peak_mb", goal at most
+// 80 MB); run each alone to see its own peak:
 //     build/bench/bench_reports
+//     build/bench/bench_reports --benchmark_filter=OrderListToPdf2000
 #include "TestFolder.h"
 #include "app/Account.h"
 #include "app/ConfigStore.h"
@@ -17,6 +22,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -24,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -106,6 +113,58 @@ double blankPagesMs(int pages)
     return best;
 }
 
+// The peak resident memory of this process so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The anchor of a report: as many Letter pages of as many lines of text,
+// drawn straight with QPainter on QPdfWriter (one patient's line of name,
+// ids and procedures each), the fastest of a few runs.
+double textPagesMs(int pages, int linesEach)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                             QMarginsF(10, 10, 10, 10)));
+            QPainter painter(&writer);
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSize(9);
+            painter.setFont(font);
+            const int step = writer.height() / (linesEach + 2);
+            int n = 0;
+            for (int page = 0; page < pages; ++page) {
+                if (page > 0)
+                    writer.newPage();
+                painter.drawText(0, step,
+                                 QStringLiteral("SAINT BARTHOLOMEW REGIONAL MEDICAL "
+                                                "CENTER  Order list  Page %1")
+                                     .arg(page + 1));
+                for (int line = 0; line < linesEach; ++line, ++n)
+                    painter.drawText(0, step * (line + 2),
+                                     QStringLiteral("%1  LASTNAME%1, FIRSTNAME  F 47Y  05/17/1977 "
+                                                    " 00BN%2  CBC ESR GLU  DR. HOUSE")
+                                         .arg(n)
+                                         .arg(n, 4, 36, QLatin1Char('0')));
+            }
+        }
+        benchmark::DoNotOptimize(pdf);
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
 void report(benchmark::State& state, const std::function<PageDocument()>& produce)
 {
     int pages = 0;
@@ -123,10 +182,16 @@ void report(benchmark::State& state, const std::function<PageDocument()>& produc
     }
     const double reportMs = timer.nsecsElapsed() / 1e6 / double(state.iterations());
     state.counters["produce_ms"] = producing / 1e6 / double(state.iterations());
+    // before the anchors draw anything
+    state.counters["peak_mb"] = peakMegabytes();
     const double blank = blankPagesMs(pages);
     state.counters["pages"] = pages;
     state.counters["blank_ms"] = blank;
     state.counters["ratio"] = reportMs / blank;
+    // the goal: at most 1.5 times the same amount of text drawn straight
+    const double text = textPagesMs(pages, 40);
+    state.counters["text_ms"] = text;
+    state.counters["text_ratio"] = reportMs / text;
 }
 
 void BM_OrderListToPdf(benchmark::State& state)
@@ -147,5 +212,24 @@ void BM_BarcodeSheetToPdf(benchmark::State& state)
     report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
 }
 BENCHMARK(BM_BarcodeSheetToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A large site's day: 2,000 patients.
+void BM_OrderListToPdf2000(benchmark::State& state)
+{
+    static ReportBench bench(2000, 3);
+    OrderListRequest request;
+    request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
+    report(state, [&] { return OrderListDocument(bench.sources, request); });
+}
+BENCHMARK(BM_OrderListToPdf2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_BarcodeSheetToPdf2000(benchmark::State& state)
+{
+    static ReportBench bench(2000, 3);
+    BarcodeSheetRequest request;
+    request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
+    report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
+}
+BENCHMARK(BM_BarcodeSheetToPdf2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

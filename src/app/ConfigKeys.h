@@ -72,6 +72,9 @@ inline constexpr ConfigKey MessageAddr{"MESSAGE.ADDR"};
 
 // Order import.
 inline constexpr ConfigKey ImportDir{"IMPORT.DIR"};
+// The largest order file the import reads, in bytes; larger files are left
+// in the import folder with a reason.
+inline constexpr ConfigKey ImportMaxFileSize{"IMPORT.MAXFILESIZE", "1048576"};
 inline constexpr ConfigKey LabelsAutoPrint{"LABELS.AUTOPRINT"}; // flag
 
 // Labels and reports.

@@ -1,14 +1,17 @@
 #include "import/CommaOrderImport.h"
 
-#include "app/Tdm.h"
 #include "entry/PatientRecords.h"
-#include "entry/ProcedureSelection.h"
 #include "import/ImportSession.h"
 #include "import/ImportSettings.h"
 #include "import/ImportedPatient.h"
 #include "import/OrderFile.h"
+#include "import/PatientFieldCheck.h"
 #include "platform/core/CommaText.h"
 #include "platform/core/TextLines.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <iterator>
 
 CommaOrderLine ReadCommaOrderLine(const QString& line)
 {
@@ -25,9 +28,48 @@ CommaOrderLine ReadCommaOrderLine(const QString& line)
     return order;
 }
 
+QString BirthDatePart(const QString& field)
+{
+    static const QRegularExpression withTime(QStringLiteral(
+        "^\\s*(\\d{1,2}/\\d{1,2}/\\d{4})\\s+\\d{1,2}:\\d{2}(:\\d{2})?(\\s*[AaPp][Mm])?\\s*$"));
+    const QRegularExpressionMatch m = withTime.match(field);
+    return m.hasMatch() ? m.captured(1) : field;
+}
+
+bool IsImportDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("MM/dd/yyyy")).isValid();
+}
+
+namespace {
+// Positions of the order line's fields after the seven patient fields
+// (0 first name, 1 last name, 2 birth date, 3 age, 4 age unit, 5 sex,
+// 6 physician); from kFirstCode on one procedure code each.
+enum CommaPosition : int
+{
+    kName = 0,
+    kLastName,
+    kBirthDate,
+    kAge,
+    kAgeUnit,
+    kSex,
+    kPhysician,
+    kInsuranceFlag, // the first of CommaRules::Later
+    kLocation,
+    kRoom,
+    kInOut,
+    kExLabId,
+    kExIdNumber,
+    kFirstParam, // P1 to P9
+    kNotes = kFirstParam + 9,
+    kFirstCode,
+};
+static_assert(kFirstCode + 1 == kCommaOrderFields);
+static_assert(kInsuranceFlag + int(std::size(CommaRules::Later)) == kFirstCode);
+} // namespace
+
 bool ImportCommaFile(ImportSession& session, const OrderFile& file, bool autoPrint)
 {
-    TDM& dm = session.dm;
     const auto log = [&](const QString& line) { session.log(line); };
     log(QStringLiteral("Reading File :") + file.fullName);
     if (file.bytes.isEmpty())
@@ -48,55 +90,41 @@ bool ImportCommaFile(ImportSession& session, const OrderFile& file, bool autoPri
         return false;
     }
 
-    ImportSettings settings(dm.ExeDir);
+    ImportSettings settings(session.programFolder());
     const auto rule = [&](const ImportRule& r, const QString& value) {
-        return settings.apply(dm.script, ImportSections::CommaRules, r, value);
+        return settings.apply(session.script(), ImportSections::CommaRules, r, value,
+                              QByteArrayView(r.key) == QByteArrayView(CommaRules::FullName.key)
+                                  ? std::function<void(const QString&)>()
+                                  : log); // the full name is only tested
     };
-    bool acceptable = true;
-
-    f[0] = rule(CommaRules::Name, f[0]);
-    if (f[0].isEmpty())
-        log(QStringLiteral("EMPTY Patient Name"));
-    f[1] = rule(CommaRules::LastName, f[1]);
-    if (f[1].isEmpty())
-        log(QStringLiteral("EMPTY Patient Last Name"));
-    if (rule(CommaRules::FullName, f[1] + QStringLiteral(", ") + f[0]).isEmpty()) {
-        acceptable = false;
-        log(QStringLiteral("EMPTY Patient Name - Import Fail"));
+    PatientFieldsRead read{f[kName],
+                           f[kLastName],
+                           BirthDatePart(f[kBirthDate]),
+                           [&f](const QString&) {
+                               return std::pair{f[kAge], f[kAgeUnit]};
+                           },
+                           f[kSex],
+                           f[kPhysician]};
+    CheckedPatientFields checked = CheckPatientFields(CommaRules::Patient, read, rule, log);
+    bool acceptable = checked.acceptable;
+    // a birth date the rule let through must be a date, or the patient would
+    // be stored without one (and with age 0)
+    if (!checked.birthDate.isEmpty() && !IsImportDate(checked.birthDate)) {
+        log(QStringLiteral("BDate incorrect ") + f[kBirthDate]);
+        checked.birthDate.clear();
+        if (checked.age.isEmpty() && acceptable) {
+            acceptable = false;
+            log(QStringLiteral("ERROR Patient data error. Patient will not be imported"));
+        }
     }
-    QString asRead = f[2];
-    f[2] = rule(CommaRules::BDate, f[2]);
-    if (f[2].isEmpty())
-        log(QStringLiteral("BDate incorrect ") + asRead);
-    asRead = f[3];
-    f[3] = rule(CommaRules::Age, f[3]);
-    if (f[3].isEmpty())
-        log(QStringLiteral("AGE incorrect ") + asRead);
-    f[4] = rule(CommaRules::AgeU, f[4]);
-    if (f[2].isEmpty() && f[3].isEmpty()) {
-        acceptable = false;
-        log(QStringLiteral("ERROR Patient data error. Patient will not be imported"));
-    }
-    asRead = f[5];
-    f[5] = rule(CommaRules::Sex, f[5]);
-    if (f[5].isEmpty()) {
-        acceptable = false;
-        log(QStringLiteral("EMPTY Sex Field") + asRead);
-    }
-    f[6] = rule(CommaRules::Physician, f[6]);
-    if (f[6].isEmpty()) {
-        acceptable = false;
-        log(QStringLiteral("EMPTY Physician field"));
-    }
-    for (int k = 0; k < 16; ++k)
-        f[7 + k] = rule(CommaRules::Later[k], f[7 + k]);
+    for (int k = kInsuranceFlag; k < kFirstCode; ++k)
+        f[k] = rule(CommaRules::Later[k - kInsuranceFlag], f[k]);
 
     ImportedPatient patient;
-    for (qsizetype i = kCommaOrderFields - 1; i < f.size(); ++i) {
-        const QString found = FindProcedureCode(dm, f[i]);
+    for (qsizetype i = kFirstCode; i < f.size(); ++i) {
+        const QString found = session.findProcedure(f[i]);
         if (found.isEmpty() && !f[i].trimmed().isEmpty())
             log(QStringLiteral("Procedure NOT FOUND:") + f[i]);
-        f[i] = found;
         if (!found.isEmpty())
             patient.codes << found;
     }
@@ -114,24 +142,24 @@ bool ImportCommaFile(ImportSession& session, const OrderFile& file, bool autoPri
     if (!acceptable || patient.codes.isEmpty())
         return false;
 
-    patient.pname = f[0];
-    patient.plast = f[1];
-    patient.bdate = f[2];
-    patient.sex = f[5];
+    patient.pname = checked.name;
+    patient.plast = checked.lastName;
+    patient.bdate = checked.birthDate;
+    patient.sex = checked.sex;
     bool whole = false;
-    patient.age = f[3].trimmed().toInt(&whole);
+    patient.age = checked.age.trimmed().toInt(&whole);
     if (!whole)
         patient.age = 0;
-    patient.ageu = f[4];
-    patient.mc = f[7];
-    patient.physician = f[6];
-    patient.location = f[8];
-    patient.room = f[9];
-    patient.exlabid = f[11];
-    patient.ss = f[12];
-    patient.params = BuildParams(f.mid(13, 9));
-    patient.notes = f[22];
+    patient.ageu = checked.ageUnit;
+    patient.mc = f[kInsuranceFlag];
+    patient.physician = checked.physician;
+    patient.location = f[kLocation];
+    patient.room = f[kRoom];
+    patient.exlabid = f[kExLabId];
+    patient.ss = f[kExIdNumber];
+    patient.params = BuildParams(f.mid(kFirstParam, 9));
+    patient.notes = f[kNotes];
     patient.message = order.message;
-    ImportPatient(session, patient, f[0] + QLatin1Char(' ') + f[1], autoPrint);
+    ImportPatient(session, patient, checked.name + QLatin1Char(' ') + checked.lastName, autoPrint);
     return true;
 }

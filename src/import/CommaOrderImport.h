@@ -20,6 +20,12 @@ struct CommaOrderLine
 };
 CommaOrderLine ReadCommaOrderLine(const QString& line);
 
+// The date of a birth date field that also gives a time ("06/20/1980 10:30"
+// gives "06/20/1980"); any other field as it is.
+QString BirthDatePart(const QString& field);
+// True when the text is a date as the order file writes it (mm/dd/yyyy).
+bool IsImportDate(const QString& text);
+
 // A line with fewer fields is not an order.
 constexpr int kCommaOrderFields = 24;
 

@@ -1,10 +1,13 @@
 #include "import/FolderRun.h"
 
+#include "app/ConfigKeys.h"
 #include "app/Tdm.h"
-#include "entry/PatientRecords.h"
+#include "app/validation/ValidationLibrary.h"
 #include "import/CommaOrderImport.h"
+#include "import/FileClaim.h"
 #include "import/Hl7OrderImport.h"
 #include "import/ImportFolderCheck.h"
+#include "import/ImportLogFile.h"
 #include "import/OrderArchive.h"
 #include "import/OrderFile.h"
 #include "platform/core/Clock.h"
@@ -13,9 +16,10 @@
 #include "platform/core/FileIo.h"
 #include "platform/db/Transaction.h"
 
-#include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QScopeGuard>
+#include <QThread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,7 +32,7 @@ class FolderRun::RunLock
 public:
     explicit RunLock(const QString& path)
     {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0)
             throw KestrovaError(QStringLiteral("Cannot open the import lock %1: %2")
                                     .arg(path, systemErrorText(errno)));
@@ -42,19 +46,57 @@ private:
     bool held_ = false;
 };
 
+namespace {
+const QString kFileStays = QStringLiteral("The file stays in the import folder.");
+
+qint64 nowNs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000000;
+}
+
+QString changedLately(const QString& fullName)
+{
+    return QStringLiteral("File changed during the last 2 seconds, left for the next run: ") +
+           fullName;
+}
+} // namespace
+
 FolderRun::FolderRun(TDM& dm, ImportSession::LogListener log, ProgressListener progress)
-    : dm_(dm), session_{dm, std::move(log)}, progress_(std::move(progress))
+    : dm_(dm), session_(dm,
+                        [this, listener = std::move(log)](const QString& line) {
+                            writeToLogFile(line);
+                            if (listener)
+                                listener(line);
+                        }),
+      parser_(dm.ExeDir), progress_(std::move(progress))
 {}
 
 FolderRun::~FolderRun() = default;
 
+void FolderRun::writeToLogFile(const QString& line)
+{
+    if (logFile_)
+        logFile_->append(line);
+}
+
 bool FolderRun::Begin(const QString& mask, bool autoPrint)
 {
-    dm_.ImportLog.clear();
+    session_.clearLog();
     autoPrint_ = autoPrint;
     names_.clear();
+    entries_.clear();
     next_ = 0;
+    stopped_ = false;
     folder_ = SplitImportMask(mask).folder;
+    rawFolder_ = QFile::encodeName(folder_);
+    workstation_ = WorkstationId(dm_.ExeDir);
+    const QDate today = dm_.clock().today();
+    logFile_ = std::make_unique<ImportLogFile>(dm_.ExeDir + QStringLiteral("import/"), today);
+    logFile_->removeOldFiles(today);
+    writeToLogFile(QStringLiteral("---- import run of %1 on %2, folder %3")
+                       .arg(dm_.clock().now().toString(Qt::ISODate),
+                            QString::fromLatin1(workstation_), folder_));
+
     const QString refusal = ImportFolderRefusal(folder_, dm_.ExeDir, dm_.ImportDir);
     if (!refusal.isEmpty()) {
         session_.log(refusal + QStringLiteral(" Nothing is imported."));
@@ -69,17 +111,30 @@ bool FolderRun::Begin(const QString& mask, bool autoPrint)
     archive_ = std::make_unique<OrderArchive>(dm_.ImportDir);
     for (const QString& promised : ImportJournal(dm_.ibdb).archiveNames(folder_))
         archive_->reserve(promised);
+    bool sized = false;
+    maxSize_ = dm_.config().GetConfig(Config::ImportMaxFileSize).trimmed().toLongLong(&sized);
+    if (!sized || maxSize_ <= 0)
+        maxSize_ = kDefaultMaxOrderFileSize;
 
-    const QString pattern = SplitImportMask(mask).pattern;
-    const QDir dir(folder_);
-    if (dir.exists()) {
-        names_ << QStringLiteral(".") << QStringLiteral("..");
-        for (const QString& name :
-             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                           QDir::Unsorted))
-            if (MatchesImportPattern(name, pattern))
-                names_ << name;
+    const FolderListing listing = ListFolderEntries(rawFolder_);
+    if (listing.error != 0) {
+        session_.log(QStringLiteral("Files to Import : "));
+        session_.log(QStringLiteral("ERROR The import folder %1 cannot be read: %2. Nothing is "
+                                    "imported.")
+                         .arg(folder_, systemErrorText(listing.error)));
+        lock_.reset();
+        archive_.reset();
+        return false;
     }
+    const QString pattern = SplitImportMask(mask).pattern;
+    names_ << QStringLiteral(".") << QStringLiteral("..");
+    entries_.resize(2);
+    for (const FolderEntry& entry : listing.entries)
+        if (MatchesImportPattern(entry.name, pattern)) {
+            names_ << entry.name;
+            entries_.push_back(entry);
+        }
+    listed_.start();
     session_.log(QStringLiteral("Files to Import : ") + joinCommaText(names_));
     session_.log(QStringLiteral(" "));
     session_.log(QStringLiteral(" "));
@@ -90,68 +145,238 @@ bool FolderRun::Begin(const QString& mask, bool autoPrint)
 
 bool FolderRun::Next()
 {
-    if (next_ >= names_.size())
+    if (stopped_ || next_ >= int(entries_.size()))
         return false;
-    const QString name = names_[next_];
+    const std::optional<FolderEntry> entry = entries_[size_t(next_)];
     try {
-        handle(name);
+        if (entry)
+            handle(*entry);
+    } catch (const RuleNotEvaluated& e) {
+        session_.log(QStringLiteral("ERROR %1. The import stops: correct the rule in IMPORT.INI; "
+                                    "this file and the files after it stay in the import folder.")
+                         .arg(e.text()));
+        stopped_ = true;
     } catch (const KestrovaError& e) {
-        session_.log(QStringLiteral("ERROR %1 The file stays in the import folder.").arg(e.text()));
+        session_.log(QStringLiteral("ERROR %1 ").arg(e.text()) + kFileStays);
     }
     session_.log(QStringLiteral(" "));
     ++next_;
     if (progress_)
         progress_(next_, total());
+    return !stopped_;
+}
+
+// A file may still be being written when it changed during the last 2
+// seconds. Its time is the file system's, whose clock may run ahead of this
+// one: a file dated in the future is watched by this run instead, and taken
+// when it has not changed for 2 seconds since it was listed.
+bool FolderRun::settled(const FolderEntry& entry)
+{
+    const qint64 age = MillisecondsSinceChange(entry.stamp);
+    const QString fullName = folder_ + entry.name;
+    if (age >= kSettleMilliseconds)
+        return true;
+    if (age >= 0) {
+        session_.log(changedLately(fullName));
+        return false;
+    }
+    const qint64 waited = listed_.elapsed();
+    if (waited < kSettleMilliseconds)
+        QThread::msleep(quint64(kSettleMilliseconds - waited));
+    const FolderEntry now = LookAtEntry(rawFolder_, entry.rawName);
+    if (now.kind != entry.kind || !(now.stamp == entry.stamp)) {
+        session_.log(changedLately(fullName));
+        return false;
+    }
+    session_.log(QStringLiteral("The file is dated in the future (%1); it has not changed for 2 "
+                                "seconds and is read now: %2")
+                     .arg(QDateTime::fromMSecsSinceEpoch(entry.stamp.changedNs / 1000000)
+                              .toString(Qt::ISODate),
+                          fullName));
     return true;
 }
 
-void FolderRun::handle(const QString& name)
+void FolderRun::handle(const FolderEntry& entry)
 {
-    const std::optional<OrderFile> file = ReadOrderFile(folder_, name);
-    if (!file)
-        return; // a folder, or a file that is gone
-    if (MillisecondsSinceChange(file->stamp) < kSettleMilliseconds) {
-        session_.log(QStringLiteral("File changed during the last 2 seconds, left for the next "
-                                    "run: ") +
-                     file->fullName);
+    QByteArray ownName; // the file's own name
+    QByteArray claim;   // the name it has while this run works on it
+    bool takenOver = false;
+    if (const std::optional<ClaimName> held = ParseClaimName(entry.rawName)) {
+        // a claim: this run's own from before, or one whose importer is gone
+        if (entry.kind != FolderEntry::Kind::File)
+            return;
+        if (!MayTakeOver(*held, workstation_, entry.statusChangedNs, nowNs())) {
+            session_.log(QStringLiteral("Claimed by another import (workstation %1, process "
+                                        "%2), left to it: %3")
+                             .arg(QString::fromLatin1(held->workstation))
+                             .arg(held->process)
+                             .arg(NameForLog(held->fileName)));
+            return;
+        }
+        ownName = held->fileName;
+        takenOver = true;
+        claim = MakeClaimName({workstation_, qint64(::getpid()), ownName});
+        if (claim != entry.rawName) {
+            const int error = RenameInFolder(rawFolder_, entry.rawName, claim);
+            if (error == ENOENT)
+                return; // another importer took it over first
+            if (error != 0)
+                throw KestrovaError(QStringLiteral("Cannot take over the claimed file %1: %2.")
+                                        .arg(folder_ + entry.name, systemErrorText(error)));
+            session_.log(QStringLiteral("Taken over from an import that stopped: ") + folder_ +
+                         NameForLog(ownName));
+        }
+    } else {
+        const QString fullName = folder_ + entry.name;
+        switch (entry.kind) {
+        case FolderEntry::Kind::Gone:
+            return;
+        case FolderEntry::Kind::File:
+            break;
+        default:
+            session_.log(QStringLiteral("Not an order file (a %1), left in the import folder: ")
+                             .arg(KindText(entry.kind)) +
+                         fullName);
+            return;
+        }
+        if (entry.stamp.size == 0) {
+            session_.log(QStringLiteral("Empty file, left in the import folder: ") + fullName);
+            return;
+        }
+        if (entry.stamp.size > maxSize_) {
+            session_.log(QStringLiteral("File of %1 bytes, larger than the limit of %2 bytes "
+                                        "(IMPORT.MAXFILESIZE); not read, left in the import "
+                                        "folder: ")
+                             .arg(entry.stamp.size)
+                             .arg(maxSize_) +
+                         fullName);
+            return;
+        }
+        if (!settled(entry))
+            return;
+        ownName = entry.rawName;
+        claim = MakeClaimName({workstation_, qint64(::getpid()), ownName});
+        const int error = RenameInFolder(rawFolder_, ownName, claim);
+        if (error == ENOENT)
+            return; // another importer claimed it first
+        if (error != 0)
+            throw KestrovaError(QStringLiteral("Cannot claim the file %1 for the import: %2.")
+                                    .arg(fullName, systemErrorText(error)));
+    }
+
+    // From here on the file lies under its claim; unless it has left the
+    // folder, it gets its own name back.
+    bool gone = false;
+    const auto giveBack = qScopeGuard([&] {
+        if (gone)
+            return;
+        const int error = GiveBackClaim(rawFolder_, claim, ownName);
+        if (error != 0)
+            session_.log(QStringLiteral("The file keeps its claim name %1 (%2); the next run "
+                                        "takes it up.")
+                             .arg(NameForLog(claim), systemErrorText(error)));
+    });
+    OrderFile file;
+    file.name = NameForLog(ownName);
+    file.fullName = folder_ + file.name;
+    const FolderEntry claimed = LookAtEntry(rawFolder_, claim);
+    const QByteArray claimPath = rawFolder_ + claim;
+    switch (ReadOrderFile(claimPath, claimed.stamp, maxSize_, file)) {
+    case OrderFileRead::Read:
+        break;
+    case OrderFileRead::Gone:
+        gone = true;
+        return;
+    case OrderFileRead::NotRegular:
+        session_.log(QStringLiteral("Not an order file, left in the import folder: ") +
+                     file.fullName);
+        return;
+    case OrderFileRead::Empty:
+        session_.log(QStringLiteral("Empty file, left in the import folder: ") + file.fullName);
+        return;
+    case OrderFileRead::TooLarge:
+        session_.log(QStringLiteral("File larger than the limit of %1 bytes "
+                                    "(IMPORT.MAXFILESIZE); not read, left in the import folder: ")
+                         .arg(maxSize_) +
+                     file.fullName);
+        return;
+    case OrderFileRead::OpenForWriting:
+        session_.log(QStringLiteral("File still open for writing, left for the next run: ") +
+                     file.fullName);
+        return;
+    case OrderFileRead::Changed:
+        session_.log(changedLately(file.fullName));
         return;
     }
+    if (!(file.stamp.inode == entry.stamp.inode && file.stamp.size == entry.stamp.size &&
+          file.stamp.changedNs == entry.stamp.changedNs)) {
+        session_.log(changedLately(file.fullName));
+        return;
+    }
+    gone = importClaimed(file, takenOver);
+}
+
+bool FolderRun::importClaimed(OrderFile& file, bool takenOver)
+{
     // one transaction for the file: its reads, its patient and its record
     Transaction work(dm_.ibdb);
     session_.work = &work;
     const auto noWork = qScopeGuard([this] { session_.work = nullptr; });
     ImportJournal journal(dm_.ibdb);
-    if (const std::optional<ImportJournal::Entry> known = journal.find(file->key)) {
-        work.rollback();
-        session_.log(QStringLiteral("Reading File :") + file->fullName);
-        session_.log(known->labId
-                         ? QStringLiteral("Already imported as LabID %1; the file is archived "
-                                          "now.")
-                               .arg(*known->labId)
-                         : QStringLiteral("Already read without a patient; the file is "
-                                          "archived now."));
-        finishFile(*file, *known);
-        return;
+    if (const std::optional<ImportJournal::Entry> known = journal.find(file.key)) {
+        const bool copied = archive_->holds(known->archiveName, file.bytes);
+        if (known->labId || !copied || takenOver) {
+            work.rollback();
+            session_.log(QStringLiteral("Reading File :") + file.fullName);
+            if (known->labId && copied && !takenOver)
+                // the same bytes dropped again (a sender's retransmission)
+                session_.log(QStringLiteral("Already imported as LabID %1 from the same bytes "
+                                            "(%2, read on %3); the file is archived, not "
+                                            "imported again.")
+                                 .arg(*known->labId)
+                                 .arg(known->fileName, known->decidedAt.toString(
+                                                           QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
+            else
+                // a run stopped after its decision, before the file left
+                session_.log(known->labId
+                                 ? QStringLiteral("Already imported as LabID %1; the file is "
+                                                  "archived now.")
+                                       .arg(*known->labId)
+                                 : QStringLiteral("Already read without a patient; the file is "
+                                                  "archived now."));
+            return finishFile(file, known->archiveName);
+        }
+        // a file that gave no patient, dropped again: it is read anew
+        journal.forget(file.key);
     }
 
-    ImportJournal::Entry record{file->key, file->fullName, archive_->takeFreeName(name), {}};
+    ImportJournal::Entry record{file.key, file.fullName, archive_->takeFreeName(file.name), {}, {}};
     session_.fileRecord = &record;
-    const auto noRecord = qScopeGuard([this] { session_.fileRecord = nullptr; });
-    dm_.Hl7Parser.Load(file->text);
-    const bool stored = dm_.Hl7Parser.Loaded() ? ImportHl7File(session_, *file, autoPrint_)
-                                               : ImportCommaFile(session_, *file, autoPrint_);
+    session_.beforeCommit = [&file] {
+        if (!StillAsRead(file))
+            throw KestrovaError(QStringLiteral("The file changed or was opened for writing while "
+                                               "it was imported; nothing of it is stored."));
+    };
+    const auto noRecord = qScopeGuard([this] {
+        session_.fileRecord = nullptr;
+        session_.beforeCommit = {};
+    });
+    parser_.Load(file.text);
+    const bool stored = parser_.Loaded() ? ImportHl7File(session_, file, parser_, autoPrint_)
+                                         : ImportCommaFile(session_, file, autoPrint_);
     if (!stored) {
         journal.record(record, dm_.clock().now());
+        session_.beforeCommit();
         work.commit();
     }
-    finishFile(*file, record);
+    return finishFile(file, record.archiveName);
 }
 
-void FolderRun::finishFile(const OrderFile& file, const ImportJournal::Entry& record)
+bool FolderRun::finishFile(const OrderFile& file, const QString& archiveName)
 {
     QString archived;
     try {
-        archived = archive_->store(record.archiveName, ArchiveText(file.text));
+        archived = archive_->store(archiveName, file.bytes);
     } catch (const KestrovaError& e) {
         throw KestrovaError(e.text() + QStringLiteral(" (the file is read; the next run only "
                                                       "archives it)."));
@@ -162,9 +387,10 @@ void FolderRun::finishFile(const OrderFile& file, const ImportJournal::Entry& re
         session_.log(QStringLiteral("The file changed while it was imported; it stays in the "
                                     "import folder: ") +
                      file.fullName);
-        return;
+        return false;
     }
     removed_ = true;
+    return true;
 }
 
 void FolderRun::Finish()
@@ -176,22 +402,24 @@ void FolderRun::Finish()
     if (lock_) {
         if (removed_)
             syncFolder(folder_);
-        ImportJournal(dm_.ibdb).forgetGoneFiles(folder_);
+        ImportJournal(dm_.ibdb).forgetDecidedBefore(
+            dm_.clock().now().addDays(-ImportJournal::kKeepDays));
     }
-    SavePatient(dm_);
-    if (dm_.tbPats.isOpen())
+    // the window stores a patient being typed first; typing it could not
+    // store is never thrown away by reading the list again
+    if (dm_.tbPats.isOpen() && !dm_.tbPats.isEditing())
         dm_.tbPats.reopen();
     dm_.RefreshPatientProcedures();
 }
 
-bool ImportFolder(TDM& dm, const QString& mask, bool autoPrint, ImportSession::LogListener log,
-                  FolderRun::ProgressListener progress)
+FolderRunOutcome ImportFolder(TDM& dm, const QString& mask, bool autoPrint,
+                              ImportSession::LogListener log, FolderRun::ProgressListener progress)
 {
     FolderRun run(dm, std::move(log), std::move(progress));
     if (!run.Begin(mask, autoPrint))
-        return false;
+        return {false, false, run.log()};
     while (run.Next()) {
     }
     run.Finish();
-    return true;
+    return {true, run.stopped(), run.log()};
 }

@@ -1,15 +1,13 @@
 #include "import/ImportJournal.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
-
-#include <QFileInfo>
 
 std::optional<ImportJournal::Entry> ImportJournal::find(const QString& key) const
 {
-    const ResultRows r = db_.select(QStringLiteral("SELECT FILE_NAME, ARCHIVE_NAME, LABID FROM "
-                                                   "IMPORTED_FILES WHERE FILE_KEY = ?"),
-                                    {key});
+    const ResultRows r =
+        db_.select(QStringLiteral("SELECT FILE_NAME, ARCHIVE_NAME, LABID, DECIDED_AT FROM "
+                                  "IMPORTED_FILES WHERE FILE_KEY = ?"),
+                   {key});
     if (r.isEmpty())
         return std::nullopt;
     Entry e;
@@ -19,6 +17,7 @@ std::optional<ImportJournal::Entry> ImportJournal::find(const QString& key) cons
     const QVariant labId = r.value(0, QStringLiteral("LABID"));
     if (!labId.isNull())
         e.labId = labId.toInt();
+    e.decidedAt = r.value(0, QStringLiteral("DECIDED_AT")).toDateTime();
     return e;
 }
 
@@ -41,20 +40,12 @@ QStringList ImportJournal::archiveNames(const QString& folder) const
     return names;
 }
 
-void ImportJournal::forgetGoneFiles(const QString& folder)
+void ImportJournal::forget(const QString& key)
 {
-    const ResultRows r =
-        db_.select(QStringLiteral("SELECT FILE_KEY, FILE_NAME FROM IMPORTED_FILES WHERE FILE_NAME "
-                                  "STARTING WITH ?"),
-                   {folder});
-    QStringList gone;
-    for (const QVariantList& row : r.rows)
-        if (!QFileInfo::exists(row.value(1).toString()))
-            gone << row.value(0).toString();
-    if (gone.isEmpty())
-        return;
-    Transaction work(db_);
-    for (const QString& key : gone)
-        db_.execute(QStringLiteral("DELETE FROM IMPORTED_FILES WHERE FILE_KEY = ?"), {key});
-    work.commit();
+    db_.execute(QStringLiteral("DELETE FROM IMPORTED_FILES WHERE FILE_KEY = ?"), {key});
+}
+
+void ImportJournal::forgetDecidedBefore(const QDateTime& when)
+{
+    db_.execute(QStringLiteral("DELETE FROM IMPORTED_FILES WHERE DECIDED_AT < ?"), {when});
 }

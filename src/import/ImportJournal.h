@@ -8,11 +8,13 @@
 class Database;
 
 // The import's record of the order files it has decided on (the table
-// IMPORTED_FILES). A file's row is written in the same transaction as its
-// patient (or on its own when the file gives no patient), before the file
-// is archived and removed; so a file that is still in the import folder
-// after a stop, and has a row, was already handled, and the next run only
-// archives and removes it. Rows go once their files have left the folder.
+// IMPORTED_FILES), by the bytes of each file. A file's row is written in the
+// same transaction as its patient (or on its own when the file gives no
+// patient), before the file is archived and removed; so a file that is
+// still in the import folder after a stop, and has a row, was already
+// handled, and the next run only archives and removes it. A row is kept
+// kKeepDays after its decision, whatever happens to the import folder, so
+// that the same bytes dropped again are recognised and not imported twice.
 class ImportJournal
 {
 public:
@@ -22,7 +24,10 @@ public:
         QString fileName;         // the full name in the import folder
         QString archiveName;      // the name of its copy in the archive
         std::optional<int> labId; // the patient it became; none when it gave none
+        QDateTime decidedAt;
     };
+
+    static constexpr int kKeepDays = 7;
 
     explicit ImportJournal(Database& db) : db_(db) {}
 
@@ -31,8 +36,10 @@ public:
     void record(const Entry& entry, const QDateTime& when);
     // The archive names the rows of a folder promise.
     QStringList archiveNames(const QString& folder) const;
-    // Removes the rows of a folder whose files are no longer there.
-    void forgetGoneFiles(const QString& folder);
+    // Removes a row (a file that gave no patient, read again).
+    void forget(const QString& key);
+    // Removes the rows decided before the time.
+    void forgetDecidedBefore(const QDateTime& when);
 
 private:
     Database& db_;

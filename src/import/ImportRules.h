@@ -27,6 +27,20 @@ struct FieldPath
     QString defaultText() const { return QString::fromLatin1(defaultPaths); }
 };
 
+// The rules of the seven patient fields both imports test alike (names,
+// birth date with age, sex, physician), one table per format.
+struct PatientFieldRules
+{
+    ImportRule name;
+    ImportRule lastName;
+    ImportRule fullName;
+    ImportRule birthDate;
+    ImportRule age;
+    ImportRule ageUnit;
+    ImportRule sex;
+    ImportRule physician;
+};
+
 namespace ImportSections {
 inline const QString Hl7Map = QStringLiteral("HL7");
 inline const QString Hl7Rules = QStringLiteral("VALIDATION");
@@ -82,6 +96,8 @@ inline constexpr ImportRule InOut{"VALID.INOUT", 'S', "InStr(\"IOE\",x)>0 | mid(
 inline constexpr ImportRule ExLabId{"VALID.EXLABID", 'S', "len(x)<20| x | mid(x,1,20) "};
 inline constexpr ImportRule Phone{"VALID.PHONE", 'S', "len(x)<=11| x | mid(x,1,11)"};
 inline constexpr ImportRule Notes{"VALID.NOTES", 'S', "len(x)<100| x | mid(x,1,100) "};
+inline constexpr PatientFieldRules Patient{Name, LastName, FullName, BDate,
+                                           Age,  AgeU,     Sex,      Physician};
 // P1 to P9
 inline constexpr ImportRule Params[9] = {
     {"VALID.HEIGHT", 'N', "(n>0) and (n<12*8) | x |  "},
@@ -109,6 +125,8 @@ inline constexpr ImportRule AgeU{"VALID.AGEU", 'S',
                                  "len(x)>0 and InStr(\"YMWDH\",x)>0| x | \"Y\" "};
 inline constexpr ImportRule Sex{"VALID.SEX", 'S', "len(x)>0 and InStr(\"MFU\",x)>0| x |  "};
 inline constexpr ImportRule Physician{"VALID.PHYSICIAN", 'S', "len(x)<20| x | mid(x,1,20) "};
+inline constexpr PatientFieldRules Patient{Name, LastName, FullName, BDate,
+                                           Age,  AgeU,     Sex,      Physician};
 // positions 7 to 22, in order
 inline constexpr ImportRule Later[16] = {
     {"VALID.MC", 'S', "len(x)>0 and InStr(\"YT\",x)>0| \"T\" | \"N\" "},

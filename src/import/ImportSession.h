@@ -2,26 +2,51 @@
 
 #include "import/ImportJournal.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
+class Database;
 class TDM;
 class Transaction;
+class ValidationLibrary;
+struct LabIdRecord;
 
-// Appends one line, ended by carriage return and line feed, to the
-// context's import log (ImportLog).
-void AddImportLog(TDM& dm, const QString& line);
-
-// What the import of one order file works with: the context, the log of the
-// run (every line also goes to a listener as it is written: the import
-// page, the command-line tool) and, inside a folder run, the record of the
-// file that is stored with its patient.
+// What the import of one order file works with: the parts of the context it
+// needs (the database, the validation library, the catalogue, the label
+// printer), the log of the run (every line also goes to a listener as it is
+// written: the import page, the command-line tool) and, inside a folder run,
+// the record of the file that is stored with its patient.
 struct ImportSession
 {
+public:
     using LogListener = std::function<void(const QString& line)>;
 
-    TDM& dm;
-    LogListener listener;
+    explicit ImportSession(TDM& dm, LogListener listener = {});
+
+    // Appends one line, ended by carriage return and line feed, to the log
+    // of the run, and hands it to the listener.
+    void log(const QString& line);
+    // The run's log so far.
+    const QString& logText() const { return log_; }
+    void clearLog() { log_.clear(); }
+
+    Database& db();
+    ValidationLibrary& script();
+    // The program folder, ending in "/" (IMPORT.INI lies there).
+    const QString& programFolder() const;
+    QDate today() const;
+    QDateTime now() const;
+    // The account number the patients are stored under.
+    QString accountNo() const;
+    // The catalogue's code equal to the code; empty when there is none.
+    QString findProcedure(const QString& code) const;
+    // New numbers for a patient.
+    LabIdRecord nextLabId();
+    // Prints the labels of a stored patient.
+    void printLabels(int labId);
+
     // The file's row of IMPORTED_FILES; its LABID is set when the patient
     // is stored, in the same transaction. Null outside a folder run.
     ImportJournal::Entry* fileRecord = nullptr;
@@ -30,6 +55,13 @@ struct ImportSession
     // transaction costs forced writes of its own); the patient's store
     // commits it. Null: the store runs a transaction of its own.
     Transaction* work = nullptr;
+    // Called just before the patient's transaction commits; throws to keep
+    // it from being committed (the folder run checks that the file is still
+    // as it was read and that no one is writing it).
+    std::function<void()> beforeCommit;
 
-    void log(const QString& line);
+private:
+    TDM& dm_;
+    LogListener listener_;
+    QString log_;
 };

@@ -18,10 +18,19 @@ QString ImportSettings::ReadImportSetting(const QString& section, const QString&
 }
 
 QString ImportSettings::apply(ValidationLibrary& library, const QString& section,
-                              const ImportRule& rule, const QString& value)
+                              const ImportRule& rule, const QString& value,
+                              const std::function<void(const QString&)>& log)
 {
     const QString text = ReadImportSetting(section, rule.keyText(), rule.defaultText());
-    return library.ApplyRuleText(rule.keyText(), QChar::fromLatin1(rule.kind), text, value);
+    const QString result = library.ApplyRuleText(rule.keyText(), QChar::fromLatin1(rule.kind), text,
+                                                 value, ValidationLibrary::RuleReports::Throw);
+    // a rule that keeps the start of a longer value has cut it
+    if (log && !result.isEmpty() && result.size() < value.size() && value.startsWith(result))
+        log(QStringLiteral("%1 shortened the value to %2 characters: %3")
+                .arg(rule.keyText())
+                .arg(result.size())
+                .arg(value));
+    return result;
 }
 
 void ImportSettings::writeDefaults(const std::function<void(const QString&)>& log)

@@ -26,9 +26,11 @@ public:
         return ReadImportSetting(ImportSections::Hl7Map, field.keyText(), field.defaultText());
     }
 
-    // One value through a rule of a section (VALIDATION or VALIDATION2).
+    // One value through a rule of a section (VALIDATION or VALIDATION2). A
+    // rule that cuts the value to its start is logged with the whole value.
+    // Throws RuleNotEvaluated when the library cannot evaluate the rule.
     QString apply(ValidationLibrary& library, const QString& section, const ImportRule& rule,
-                  const QString& value);
+                  const QString& value, const std::function<void(const QString&)>& log = {});
 
     // Writes the defaults read so far under their keys; nothing when every
     // key was there. A file that cannot be written is reported through log:

@@ -1,12 +1,11 @@
 #include "import/ImportedPatient.h"
 
-#include "app/Tdm.h"
 #include "entry/PatientIds.h"
 #include "import/ImportSession.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/LockWaitLimit.h"
 #include "platform/db/Transaction.h"
-#include "printing/ContextLabels.h"
 
 #include <optional>
 
@@ -44,6 +43,52 @@ const QString kInsertComma = QStringLiteral(
     "INSERT INTO PATFILE (RLABID,LABID,PNAME,PLAST,BDATE,SEX,AGE,AGEU,MEDINSURANCE,ACCOUNT,WDATE,"
     "PHYSICIAN,EXLABID,LOCATION,ROOM,SS,NOTES,PARAMS,PAT_IDX) "
     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+
+int storePatient(ImportSession& session, const ImportedPatient& p)
+{
+    Database& db = session.db();
+    std::optional<Transaction> own;
+    if (!session.work)
+        own.emplace(db);
+    const LabIdRecord ids = session.nextLabId();
+    QVariantList values{ids.RLABID,
+                        ids.LABID,
+                        p.pname,
+                        p.plast,
+                        birthDate(p.bdate),
+                        p.sex,
+                        p.age,
+                        p.ageu,
+                        p.mc,
+                        accountNumber(session.accountNo()),
+                        session.today(),
+                        p.physician,
+                        p.exlabid,
+                        p.location,
+                        p.room,
+                        p.ss,
+                        p.notes,
+                        p.params,
+                        ids.PAT_IDX};
+    if (p.hl7)
+        values << p.insid << p.payerid << p.memberid << p.xlist;
+    db.execute(p.hl7 ? kInsertHl7 : kInsertComma, values);
+    for (const QString& code : p.codes)
+        db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {ids.PAT_IDX, code});
+    if (!p.message.trimmed().isEmpty()) {
+        db.execute(QStringLiteral("delete from messages where IDX=?"), {ids.LABID});
+        db.execute(QStringLiteral("INSERT INTO MESSAGES(IDX,MESS) VALUES (?,?)"),
+                   {ids.LABID, p.message});
+    }
+    if (session.fileRecord) {
+        session.fileRecord->labId = ids.LABID;
+        ImportJournal(db).record(*session.fileRecord, session.now());
+    }
+    if (session.beforeCommit)
+        session.beforeCommit();
+    (session.work ? *session.work : *own).commit();
+    return ids.LABID;
+}
 } // namespace
 
 void ClipToColumns(ImportedPatient& p, const std::function<void(const QString&)>& log)
@@ -54,8 +99,6 @@ void ClipToColumns(ImportedPatient& p, const std::function<void(const QString&)>
     }
     clip(p.pname, 15, "PNAME", log);
     clip(p.plast, 25, "PLAST", log);
-    // the order export sends "last, first" in 40 characters
-    clip(p.pname, qMax<qsizetype>(0, 40 - 2 - p.plast.size()), "PNAME", log);
     clip(p.sex, 1, "SEX", log);
     clip(p.ageu, 2, "AGEU", log);
     clip(p.mc, 2, "MEDINSURANCE", log);
@@ -77,49 +120,30 @@ qsizetype ExportCodesLength(const QStringList& codes)
     return length;
 }
 
+void WithinLockWait(Database& db, const std::function<void()>& writes)
+{
+    std::optional<LockWaitLimit> limit;
+    limit.emplace(db, std::chrono::seconds(kImportLockWaitSeconds));
+    try {
+        writes();
+    } catch (const KestrovaError& e) {
+        const bool reached = limit->reached();
+        limit.reset();
+        if (!reached)
+            throw;
+        throw KestrovaError(QStringLiteral("The database did not answer within %1 seconds: "
+                                           "another connection holds the rows locked (%2). "
+                                           "Nothing of the file is stored.")
+                                .arg(kImportLockWaitSeconds)
+                                .arg(e.text()));
+    }
+}
+
 int StoreImportedPatient(ImportSession& session, const ImportedPatient& p)
 {
-    TDM& dm = session.dm;
-    Database& db = dm.ibdb;
-    std::optional<Transaction> own;
-    if (!session.work)
-        own.emplace(db);
-    const LabIdRecord ids = NextLabId(dm);
-    QVariantList values{ids.RLABID,
-                        ids.LABID,
-                        p.pname,
-                        p.plast,
-                        birthDate(p.bdate),
-                        p.sex,
-                        p.age,
-                        p.ageu,
-                        p.mc,
-                        accountNumber(dm.account.AccountNo),
-                        dm.clock().today(),
-                        p.physician,
-                        p.exlabid,
-                        p.location,
-                        p.room,
-                        p.ss,
-                        p.notes,
-                        p.params,
-                        ids.PAT_IDX};
-    if (p.hl7)
-        values << p.insid << p.payerid << p.memberid << p.xlist;
-    db.execute(p.hl7 ? kInsertHl7 : kInsertComma, values);
-    for (const QString& code : p.codes)
-        db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {ids.PAT_IDX, code});
-    if (!p.message.trimmed().isEmpty()) {
-        db.execute(QStringLiteral("delete from messages where IDX=?"), {ids.LABID});
-        db.execute(QStringLiteral("INSERT INTO MESSAGES(IDX,MESS) VALUES (?,?)"),
-                   {ids.LABID, p.message});
-    }
-    if (session.fileRecord) {
-        session.fileRecord->labId = ids.LABID;
-        ImportJournal(db).record(*session.fileRecord, dm.clock().now());
-    }
-    (session.work ? *session.work : *own).commit();
-    return ids.LABID;
+    int labId = 0;
+    WithinLockWait(session.db(), [&] { labId = storePatient(session, p); });
+    return labId;
 }
 
 void ImportPatient(ImportSession& session, ImportedPatient& patient, const QString& name,
@@ -131,7 +155,7 @@ void ImportPatient(ImportSession& session, ImportedPatient& patient, const QStri
     if (!autoPrint)
         return;
     try {
-        PrintPatientLabels(LabelSourcesOf(session.dm), ReadLabelPatient(session.dm.ibdb, labId));
+        session.printLabels(labId);
     } catch (const KestrovaError& e) {
         session.log(QStringLiteral("Labels not printed: %1").arg(e.text()));
     }

@@ -36,8 +36,8 @@ struct ImportedPatient
 };
 
 // Cuts the values that would not fit their PATFILE column or the order
-// export's output (PAT_EXPORT: SEX 1 and SS 11 characters, the name
-// "last, first" 40), logging one line for each value cut. A birth date that
+// export's output (PAT_EXPORT: SEX 1 and SS 11 characters; the export cuts
+// "last, first" to 40 itself), logging one line for each value cut. A birth date that
 // is not an mm/dd/yyyy date is logged and left empty.
 void ClipToColumns(ImportedPatient& patient, const std::function<void(const QString&)>& log);
 
@@ -45,6 +45,16 @@ void ClipToColumns(ImportedPatient& patient, const std::function<void(const QStr
 // most this many characters.
 constexpr int kExportCodesLength = 400;
 qsizetype ExportCodesLength(const QStringList& codes);
+
+// How long the import's writes of one file may wait for rows another
+// connection holds locked.
+constexpr int kImportLockWaitSeconds = 10;
+
+// Runs the writes of one order file (up to their commit) within the lock
+// wait limit; when it is reached they fail with a KestrovaError saying so,
+// and nothing of them is kept.
+class Database;
+void WithinLockWait(Database& db, const std::function<void()>& writes);
 
 // Stores the patient in one transaction (the session's, else one of its
 // own) and commits it: new ids (NextLabId), the PATFILE row, one procedure

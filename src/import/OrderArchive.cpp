@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,8 +79,11 @@ void OrderArchive::writeTemporary(const QString& name, const QByteArray& bytes) 
 {
     const QByteArray path = QFile::encodeName(temporary_);
     const int fd =
-        ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     int error = fd < 0 ? errno : 0;
+    // a temporary file left with other rights by an older run keeps them
+    if (error == 0 && ::fchmod(fd, 0600) != 0)
+        error = errno;
     if (error == 0 && !writeAll(fd, bytes.constData(), bytes.size()))
         error = errno;
     if (error == 0 && ::fsync(fd) != 0)
@@ -116,4 +120,10 @@ QString OrderArchive::store(const QString& name, const QByteArray& bytes)
     reserve(target);
     syncFolder(folder_);
     return target;
+}
+
+bool OrderArchive::holds(const QString& name, const QByteArray& bytes) const
+{
+    QByteArray there;
+    return readRegularFile(folder_ + name, there) && there == bytes;
 }

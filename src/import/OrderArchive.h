@@ -5,7 +5,8 @@
 #include <QString>
 
 // The folder that keeps a copy of every order file the import has handled
-// (import/orders below the program folder). A copy never replaces another:
+// (import/orders below the program folder), byte for byte, readable by the
+// program's user alone (mode 600). A copy never replaces another:
 // a name already taken gets a numbered suffix (ORDER.HL7, ORDER_1.HL7,
 // ORDER_2.HL7, ...). Names compare without regard to case, as the
 // program's file names do. One folder run at a time writes here.
@@ -33,6 +34,9 @@ public:
     // used instead. Returns the name used; throws KestrovaError with the
     // reason when the copy cannot be made.
     QString store(const QString& name, const QByteArray& bytes);
+
+    // True when the copy of that name holds exactly these bytes.
+    bool holds(const QString& name, const QByteArray& bytes) const;
 
 private:
     bool taken(const QString& name) const;

@@ -33,8 +33,8 @@ class ReportPreviewPanel;
 // The main window: the three entry pages, the command buttons, the
 // navigator of the patient list and the floating panels. It shows and
 // forwards; the operations live in the entry subsystem and the context.
-// The controls keep the object names of the original form (btDemo,
-// Notebook, p1, Panel1, Timer1, ...), by which tests and readers find them.
+// The controls carry the object names the tests look up (btDemo,
+// Notebook, p1, Panel1, Timer1, ...).
 class TfRemoteForm : public QWidget
 {
     Q_OBJECT
@@ -95,6 +95,9 @@ public:
     // The order list and the laboratory (TfRemoteFormOrders.cpp).
     void btSendBatchClick(); // " Send Final List"
     void btNewBatchClick();  // "New Order List"
+    // True, with a notice, while an import run is in progress (the list
+    // commands wait for its end).
+    bool importRunning();
     void btSampleBagClick(); // "Sample Bags"
 
     // The order list is titled as the final list while this is set (while

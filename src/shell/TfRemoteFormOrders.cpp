@@ -3,7 +3,9 @@
 // forward to the order operations; the reports they print appear in the
 // report preview like the main window's own.
 #include "app/Tdm.h"
+#include "entry/PatientRecords.h"
 #include "entry/windows/Tfcollect.h"
+#include "import/windows/ImportPage.h"
 #include "platform/widgets/ErrorBox.h"
 #include "server/order/BagCount.h"
 #include "server/order/FinalListSend.h"
@@ -42,11 +44,30 @@ void TfRemoteForm::wireOrders()
     };
     on(sendListButton_, &TfRemoteForm::btSendBatchClick);
     on(newListButton_, &TfRemoteForm::btNewBatchClick);
+    // an import run adds patients between its files: the commands that clear
+    // or send the list wait for its end
+    const auto listCommands = [this](bool enabled) {
+        sendListButton_->setEnabled(enabled);
+        newListButton_->setEnabled(enabled);
+    };
+    connect(imports_, &ImportPage::runStarted, this, [listCommands] { listCommands(false); });
+    connect(imports_, &ImportPage::runFinished, this, [listCommands] { listCommands(true); });
     on(sampleBagsButton_, &TfRemoteForm::btSampleBagClick);
+}
+
+bool TfRemoteForm::importRunning()
+{
+    if (!imports_->running())
+        return false;
+    dm_.prompts().ShowNotice(QStringLiteral("An import run is in progress"),
+                             QStringLiteral("Wait until the import of external orders has ended."));
+    return true;
 }
 
 void TfRemoteForm::btSendBatchClick()
 {
+    if (importRunning())
+        return;
     if (!ConfirmSendFinalList(dm_.prompts()))
         return;
     const int bags = AskBagCount(dm_.prompts());
@@ -55,11 +76,14 @@ void TfRemoteForm::btSendBatchClick()
     sendListButton_->setEnabled(false);
     const auto enable = qScopeGuard([this] { sendListButton_->setEnabled(true); });
     WindowSendProgress progress(*connectingPanel_, FinalList);
+    SavePatient(dm_);
     SendFinalList(dm_, {bags, versionLabel_->text()}, progress);
 }
 
 void TfRemoteForm::btNewBatchClick()
 {
+    if (importRunning())
+        return;
     NewOrderList(dm_);
 }
 

@@ -75,8 +75,15 @@ TEST_F(FolderRunTest, EmptyAndMissingFolders)
 {
     EXPECT_EQ(run(), QStringLiteral("Files to Import : .,..\r\n \r\n \r\n \r\n \r\n"));
     EXPECT_TRUE(ran);
-    ImportFolder(*dm, folder.file(QStringLiteral("missing/*.*")), false);
-    EXPECT_EQ(dm->ImportLog, QStringLiteral("Files to Import : \r\n \r\n \r\n"));
+    // a folder that cannot be read is not taken for an empty one
+    const FolderRunOutcome missing =
+        ImportFolder(*dm, folder.file(QStringLiteral("missing/*.*")), false);
+    EXPECT_FALSE(missing.ran);
+    EXPECT_EQ(logLines(missing.log),
+              (QStringList{QStringLiteral("Files to Import : "),
+                           QStringLiteral("ERROR The import folder %1 cannot be read: No such file "
+                                          "or directory. Nothing is imported.")
+                               .arg(folder.file(QStringLiteral("missing/")))}));
 }
 
 // The run removes what it reads: it refuses a folder that holds the
@@ -105,8 +112,9 @@ TEST_F(FolderRunTest, RefusesFoldersItMustNotEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask.toStdString());
-        EXPECT_FALSE(ImportFolder(*dm, c.mask, false));
-        const QStringList lines = logLines(dm->ImportLog);
+        const FolderRunOutcome outcome = ImportFolder(*dm, c.mask, false);
+        EXPECT_FALSE(outcome.ran);
+        const QStringList lines = logLines(outcome.log);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(c.reason)) << lines[0].toStdString();
         EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Nothing is imported.")));
@@ -145,9 +153,9 @@ TEST_F(FolderRunTest, ArchiveCopiesNeverReplaceEachOther)
     EXPECT_EQ(archiveNames(),
               (QStringList{QStringLiteral("ORDER.CSV"), QStringLiteral("ORDER_1.CSV"),
                            QStringLiteral("order_2.csv")}));
-    EXPECT_EQ(folder.read(QStringLiteral("import/orders/ORDER.CSV")), first + "\r\n");
-    EXPECT_EQ(folder.read(QStringLiteral("import/orders/ORDER_1.CSV")), second + "\r\n");
-    EXPECT_EQ(folder.read(QStringLiteral("import/orders/order_2.csv")), third + "\r\n");
+    EXPECT_EQ(folder.read(QStringLiteral("import/orders/ORDER.CSV")), first);
+    EXPECT_EQ(folder.read(QStringLiteral("import/orders/ORDER_1.CSV")), second);
+    EXPECT_EQ(folder.read(QStringLiteral("import/orders/order_2.csv")), third);
     for (const char* last : {"FIRST", "SECOND", "THIRD"})
         EXPECT_EQ(patientsNamed(QString::fromLatin1(last)), 1) << last;
 }
@@ -183,7 +191,8 @@ TEST_F(FolderRunTest, FileWhoseCopyFailedIsArchivedByTheNextRunWithoutAnotherImp
     EXPECT_EQ(patientsNamed(QStringLiteral("REFUSED")), 0);
     EXPECT_EQ(inboxNames(), QStringList());
     EXPECT_EQ(archiveNames(), (QStringList{QStringLiteral("bad.csv"), QStringLiteral("good.csv")}));
-    EXPECT_EQ(journalRows(), 0);
+    // the record outlives the files, so the same bytes are known again
+    EXPECT_EQ(journalRows(), 2);
 }
 
 // A run stopped after the copy was stored and before the file was removed
@@ -208,15 +217,20 @@ TEST_F(FolderRunTest, RunStoppedBeforeTheRemovalIsFinishedByTheNextRun)
     EXPECT_EQ(patientsNamed(QStringLiteral("ONCE")), 1);
     EXPECT_EQ(archiveNames(), QStringList{QStringLiteral("once.csv")});
     EXPECT_EQ(inboxNames(), QStringList());
-    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(journalRows(), 1);
 }
 
+// The file the run has claimed is rewritten after its patient was stored:
+// it is not removed, and gets its own name back for the next run.
 TEST_F(FolderRunTest, FileChangedWhileItWasImportedStaysForTheNextRun)
 {
     drop(QStringLiteral("moving.csv"), commaOrder(QStringLiteral("BEFORE")));
     const QString log = run(false, [this](const QString& line) {
-        if (line == QStringLiteral("Patient imported : ANN BEFORE"))
-            drop(QStringLiteral("moving.csv"), commaOrder(QStringLiteral("AFTERWARDS")), 30);
+        if (line != QStringLiteral("Patient imported : ANN BEFORE"))
+            return;
+        const QStringList claims = inboxNames().filter(QStringLiteral("moving.csv"));
+        ASSERT_EQ(claims.size(), 1);
+        drop(claims[0], commaOrder(QStringLiteral("AFTERWARDS")), 30);
     });
     EXPECT_TRUE(logLines(log).contains(
         QStringLiteral("The file changed while it was imported; it stays in the import folder: ") +
@@ -244,7 +258,7 @@ TEST_F(FolderRunTest, ErrorWithOneFileLeavesItAndTheRunGoesOn)
     EXPECT_TRUE(lines.contains(QStringLiteral("Patient imported : ANN FINE")));
     EXPECT_EQ(inboxNames(), QStringList{QStringLiteral("a-overflow.csv")});
     EXPECT_EQ(patientsNamed(QStringLiteral("HUGE")), 0);
-    EXPECT_EQ(journalRows(), 0);
+    EXPECT_EQ(journalRows(), 1); // the file that was imported
 }
 
 TEST_F(FolderRunTest, OneRunAtATime)

@@ -82,3 +82,17 @@ TEST_F(ImportCommand, RefusedFolderEndsWithAnError)
     EXPECT_EQ(cli({QStringLiteral("a"), QStringLiteral("b")}).err,
               QStringLiteral("kestrova-cli import: usage: import [--auto-print] [FOLDER]\n"));
 }
+
+// A rule that cannot be evaluated stops the run: the tool ends with 1 and
+// the file stays.
+TEST_F(ImportCommand, BrokenRuleEndsWithAnError)
+{
+    dm->IniWrite(QStringLiteral("IMPORT"), QStringLiteral("VALIDATION2"),
+                 QStringLiteral("VALID.PHYSICIAN"), QStringLiteral("len(x <20 | x |"));
+    drop(QStringLiteral("a.csv"), order(QStringLiteral("STOPPED")));
+    const Result r = cli({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ERROR Validation rule VALID.PHYSICIAN")))
+        << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(inbox() + QStringLiteral("a.csv")));
+}

@@ -58,8 +58,10 @@ protected:
     // One folder run over the import folder; the log of the run.
     QString run(bool autoPrint = false, const ImportSession::LogListener& listener = {})
     {
-        ran = ImportFolder(*dm, inbox() + QStringLiteral("*.*"), autoPrint, listener);
-        return dm->ImportLog;
+        const FolderRunOutcome outcome =
+            ImportFolder(*dm, inbox() + QStringLiteral("*.*"), autoPrint, listener);
+        ran = outcome.ran;
+        return outcome.log;
     }
 
     int count(const QString& sql, const QVariantList& values = {})

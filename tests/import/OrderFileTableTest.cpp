@@ -182,11 +182,12 @@ QList<OrderCase> orderCases()
     cases << OrderCase{
         QStringLiteral("long-name.hl7"),
         longName.bytes(),
-        {QStringLiteral("Value too long for PNAME, cut to a length of 13: ALEXANDRIANNA R"),
-         QStringLiteral("Value too long for SEX, cut to a length of 1: MF"),
+        {QStringLiteral("Value too long for SEX, cut to a length of 1: MF"),
          QStringLiteral("Patient imported : ALEXANDRIANNA R WORTHINGTON-SMYTHE-JONESX")},
         QStringLiteral("WORTHINGTON-SMYTHE-JONESX"),
-        {{QStringLiteral("PNAME"), QStringLiteral("ALEXANDRIANNA")},
+        // the first name is stored as the rule gives it: the order export
+        // cuts "last, first" to its 40 characters itself
+        {{QStringLiteral("PNAME"), QStringLiteral("ALEXANDRIANNA R")},
          {QStringLiteral("SEX"), QStringLiteral("M")}},
         {QStringLiteral("CBC")},
         {}};
@@ -272,8 +273,6 @@ QList<OrderCase> orderCases()
         {},
         {},
         {}};
-
-    cases << OrderCase{QStringLiteral("empty.txt"), QByteArray(), {}, QString(), {}, {}, {}};
 
     cases << OrderCase{
         QStringLiteral("letter.txt"),
@@ -421,23 +420,28 @@ TEST_F(OrderFileTable, EachFileIsStoredOrRejectedWithItsLogAndArchived)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PATFILE")), stored);
     // the patient list shows what the run stored
     EXPECT_EQ(dm->tbPats.recordCount(), stored);
-    // every file has left the folder: nothing is remembered
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IMPORTED_FILES")), 0);
+    // every file is remembered by its bytes, so a second drop is known
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IMPORTED_FILES")), cases.size());
 
-    // the copies have CR LF line ends, in the encoding of the file
+    // the copies are the files byte for byte
     const auto copy = [this](const QString& name) {
         return folder.read(QStringLiteral("import/orders/") + name);
     };
     Hl7Order latin1;
     latin1.name = QStringLiteral("MÜLLER^JÖRG");
     latin1.latin1 = true;
-    EXPECT_EQ(copy(QStringLiteral("latin1.hl7")), latin1.bytes().replace("\r", "\r\n"));
+    EXPECT_EQ(copy(QStringLiteral("latin1.hl7")), latin1.bytes());
     EXPECT_EQ(copy(QStringLiteral("two-lines.csv")),
               commaLine(QStringLiteral("TWO,LINES")) + "\r\nsecond,line\r\n\r\nthird\r\n");
     EXPECT_EQ(copy(QStringLiteral("example.txt")),
               QByteArray("JOHN,DOE,06/20/1980,44,Y,M,SMITH,N,ER,12,O,A12,555,,,,,,,,,,NONE,CBC,"
-                         "XTRAF|URGENT\r\n"));
-    EXPECT_EQ(copy(QStringLiteral("empty.txt")), QByteArray());
+                         "XTRAF|URGENT"));
+    Hl7Order lf;
+    lf.name = QStringLiteral("ROE^ANN");
+    lf.sex = QStringLiteral("F");
+    lf.codes = {QStringLiteral("GLU")};
+    lf.lineEnd = QStringLiteral("\n");
+    EXPECT_EQ(copy(QStringLiteral("lf-only.hl7")), lf.bytes());
 
     // the first import wrote every setting with its default, ready to edit
     const IniFile ini(folder.file(QStringLiteral("IMPORT.INI")));

@@ -109,6 +109,8 @@ LabsimProcess::LabsimProcess(const Options& options) : plain_(options.plain)
             throw KestrovaError(QStringLiteral("cannot copy the laboratory template"));
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         args << QStringLiteral("--database") << db;
+        if (options.procedures > 0)
+            args << QStringLiteral("--procedures") << QString::number(options.procedures);
     }
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(labsimProgram(), args);
@@ -118,7 +120,8 @@ LabsimProcess::LabsimProcess(const Options& options) : plain_(options.plain)
     QElapsedTimer waited;
     waited.start();
     QFile portFile(dir_.filePath(QStringLiteral("port")));
-    while (waited.elapsed() < 20000) {
+    // a grown catalogue is written before the simulator listens
+    while (waited.elapsed() < (options.procedures > 0 ? 120000 : 20000)) {
         if (portFile.open(QIODevice::ReadOnly)) {
             port_ = quint16(portFile.readAll().toUInt());
             portFile.close();

@@ -21,6 +21,7 @@ public:
         bool database = true;
         QString certificate = QStringLiteral("good"); // good, expired, wronghost
         bool plain = false; // plain HTTP instead of HTTPS (a server the client must refuse)
+        int procedures = 0; // when more than the demo's: the catalogue grown to this many
     };
 
     LabsimProcess();

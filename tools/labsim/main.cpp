@@ -2,6 +2,7 @@
 // Serves HTTPS on the loopback address with a certificate from a test
 // authority, runs the received SQL on its own Firebird database.
 
+#include "GeneratedCatalogue.h"
 #include "HttpServer.h"
 #include "LabDatabase.h"
 #include "LabService.h"
@@ -88,8 +89,12 @@ int run(QCoreApplication& app)
     const QCommandLineOption host(QStringLiteral("host"),
                                   QStringLiteral("host name announced in the server list"),
                                   QStringLiteral("name"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption procedures(
+        QStringLiteral("procedures"),
+        QStringLiteral("grow the catalogue to this many procedures, with usage history"),
+        QStringLiteral("n"));
     p.addOptions({bind, port, portFile, certDir, cert, plain, database, fresh, createOnly, sqlDir,
-                  user, password, servicePath, host});
+                  user, password, servicePath, host, procedures});
     p.process(app);
 
     if (p.isSet(createOnly)) {
@@ -106,6 +111,16 @@ int run(QCoreApplication& app)
         db->setDatabaseName(file);
         db->setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
         db->open();
+        if (p.isSet(procedures)) {
+            bool ok = false;
+            const int n = p.value(procedures).toInt(&ok);
+            if (!ok || n < 0 || n > 1000000)
+                throw KestrovaError(
+                    QStringLiteral("--procedures needs a number from 0 to 1000000"));
+            growCatalogue(*db, n);
+        }
+    } else if (p.isSet(procedures)) {
+        throw KestrovaError(QStringLiteral("--procedures needs --database"));
     }
 
     LabService::Options options;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the laboratory simulator with a fresh database, in the foreground.
-#   tools/labsim/start.sh [--port N] [--state-dir DIR] [other kestrova-labsim options]
+#   tools/labsim/start.sh [--port N] [--state-dir DIR] [--procedures N] [other kestrova-labsim options]
 # Environment: KESTROVA_BUILD (build tree, default ./build), LABSIM_USER
 # (default WebDAV) and LABSIM_PASSWORD (needed: the service credentials the
 # client's deployment settings hold; there is no built-in password),

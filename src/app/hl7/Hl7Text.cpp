@@ -1,5 +1,7 @@
 #include "app/hl7/Hl7Text.h"
 
+#include "app/hl7/TextWriter.h"
+
 QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
@@ -36,14 +38,6 @@ bool equalsIgnoreCase(QStringView a, QStringView b)
 
 void appendNumber(QString& out, qsizetype number)
 {
-    char16_t digits[24];
-    int count = 0;
-    do {
-        digits[count++] = char16_t(u'0' + number % 10);
-        number /= 10;
-    } while (number > 0);
     QChar buffer[24];
-    for (int i = 0; i < count; ++i)
-        buffer[i] = QChar(digits[count - 1 - i]);
-    out.append(buffer, count);
+    out.append(buffer, TextWriter::number(buffer, number) - buffer);
 }

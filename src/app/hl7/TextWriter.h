@@ -39,21 +39,6 @@ public:
         used_ += N - 1;
     }
 
-    void putNumber(qsizetype number)
-    {
-        char16_t digits[24];
-        int count = 0;
-        do {
-            digits[count++] = char16_t(u'0' + number % 10);
-            number /= 10;
-        } while (number > 0);
-        reserve(count);
-        QChar* out = data_ + used_;
-        for (int i = 0; i < count; ++i)
-            out[i] = QChar(digits[count - 1 - i]);
-        used_ += count;
-    }
-
     // Room for `count` more characters written directly; hand the end of
     // what was written back with commit().
     QChar* claim(qsizetype count)
@@ -78,6 +63,8 @@ public:
             std::memcpy(static_cast<void*>(out), piece.data(), size_t(n) * sizeof(QChar));
         return out + n;
     }
+    // A non-negative number in decimal; the one decimal writer of the
+    // parser (at most 20 characters).
     static QChar* number(QChar* out, qsizetype value)
     {
         if (value < 10) {

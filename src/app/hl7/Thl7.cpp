@@ -3,6 +3,7 @@
 #include "app/hl7/FileAccess.h"
 #include "app/hl7/Hl7Text.h"
 #include "app/hl7/ParseText.h"
+#include "app/hl7/TextWriter.h"
 #include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
 
@@ -80,7 +81,7 @@ THL7::THL7(const QString& programFolder)
     : folder_(programFolder.isEmpty() || programFolder.endsWith(QLatin1Char('/'))
                   ? programFolder
                   : programFolder + QLatin1Char('/')),
-      parseFile_(folder_ + kParseFileName)
+      parseFile_(folder_ + kParseFileName), parseFileWriter_(parseFile_)
 {}
 
 void THL7::Load(const QString& source, bool fromFile)
@@ -135,7 +136,7 @@ void THL7::Load(const DecodedText& decoded)
 
 void THL7::writeParseFile(const QString& text, TextEncoding encoding)
 {
-    replaceFile(parseFile_, encodeText(text, encoding));
+    parseFileWriter_.replace(encodeText(text, encoding));
 }
 
 void THL7::splitPendingLines() const
@@ -329,13 +330,8 @@ QString THL7::GetValueList(const QString& path) const
             numbered.clear();
             append(numbered, segment);
             numbered.append(QLatin1Char('-'));
-            QChar digits[8];
-            QChar* end = digits;
-            for (int left = n, div = n >= 100 ? 100 : n >= 10 ? 10 : 1; div > 0; div /= 10) {
-                *end++ = QChar(char16_t(u'0' + left / div));
-                left %= div;
-            }
-            numbered.append(digits, end - digits);
+            QChar digits[24];
+            numbered.append(digits, TextWriter::number(digits, n) - digits);
             if (!isListed(viewOf(numbered)))
                 break;
             appendQuotedItem(result, lookup(viewOf(numbered), rest));
@@ -367,13 +363,8 @@ const std::vector<THL7::ObservationName>& THL7::observationNames() const
         segment.clear();
         append(segment, kObservationSegment);
         segment.append(QLatin1Char('-'));
-        QChar digits[8];
-        QChar* end = digits;
-        for (int rest = n, div = n >= 100 ? 100 : n >= 10 ? 10 : 1; div > 0; div /= 10) {
-            *end++ = QChar(char16_t(u'0' + rest / div));
-            rest %= div;
-        }
-        segment.append(digits, end - digits);
+        QChar digits[24];
+        segment.append(digits, TextWriter::number(digits, n) - digits);
         const Resolved nameAt = resolve(viewOf(segment), u".3.2", sectionBuffer, keyBuffer);
         if (nameAt.section == previousSection)
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/hl7/FileAccess.h"
 #include "app/hl7/ParseFileIndex.h"
 #include "platform/core/TextDecoding.h"
 
@@ -104,6 +105,7 @@ private:
 
     QString folder_;
     QString parseFile_;
+    RewrittenFile parseFileWriter_; // kept open from one message to the next
     bool loaded_ = false;
     bool leftoverRemoved_ = false;
 

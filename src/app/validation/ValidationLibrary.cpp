@@ -7,6 +7,7 @@
 #include "platform/core/UserPrompts.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 static void initLibraryResource()
 {
@@ -20,8 +21,20 @@ public:
     explicit Host(UserPrompts& prompts) : prompts_(prompts) {}
     int MessageBox(const QString& prompt, int buttons, const QString& title) override
     {
+        if (capturing_) {
+            captured_ << prompt;
+            return 1; // OK
+        }
         return prompts_.ScriptMessageBox(prompt, buttons, title);
     }
+    // While a rule runs, the library's message boxes are its reports of a
+    // rule it could not evaluate: they are kept, not shown.
+    void capture(bool on)
+    {
+        capturing_ = on;
+        captured_.clear();
+    }
+    const QStringList& captured() const { return captured_; }
     std::optional<QString> InputText(const QString& prompt, const QString& title,
                                      const QString& initial) override
     {
@@ -30,6 +43,8 @@ public:
 
 private:
     UserPrompts& prompts_;
+    bool capturing_ = false;
+    QStringList captured_;
 };
 
 ValidationLibrary::ValidationLibrary(UserPrompts& prompts)
@@ -150,7 +165,7 @@ QString ValidationLibrary::ApplyRule(const QString& section, const QString& key,
 }
 
 QString ValidationLibrary::ApplyRuleText(const QString& key, QChar kind, const QString& rule,
-                                         const QString& value)
+                                         const QString& value, RuleReports reports)
 {
     // The expression valid("k","value","rule") holds three string literals
     // (the value with its quotes doubled, the rule with its quotes turned
@@ -161,8 +176,16 @@ QString ValidationLibrary::ApplyRuleText(const QString& key, QChar kind, const Q
     converted.replace(QLatin1Char('"'), QLatin1Char('\''));
     std::vector<script::Variant> args{script::Variant(QString(kind.toLower())),
                                       script::Variant(value), script::Variant(converted)};
+    host_->capture(reports == RuleReports::Throw);
+    const auto shown = qScopeGuard([this] { host_->capture(false); });
     try {
-        return script::ScriptEngine::ToText(engine_.Run(QStringLiteral("valid"), args));
+        const QString result =
+            script::ScriptEngine::ToText(engine_.Run(QStringLiteral("valid"), args));
+        if (!host_->captured().isEmpty())
+            throw RuleNotEvaluated(
+                QStringLiteral("Validation rule %1 (%2) cannot be evaluated: %3")
+                    .arg(key, rule, host_->captured().join(QLatin1Char(' ')).simplified()));
+        return result;
     } catch (const script::ScriptError& e) {
         throw KestrovaError(QStringLiteral("Validation rule %1 (%2): Script error %3: %4")
                                 .arg(key, rule)

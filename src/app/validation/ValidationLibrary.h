@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Error.h"
 #include "script/ScriptEngine.h"
 
 #include <QString>
@@ -7,6 +8,15 @@
 #include <memory>
 
 class UserPrompts;
+
+// A rule of IMPORT.INI that the library could not evaluate (a syntax error,
+// an unknown name): a site's configuration error, which no order file can
+// pass; the text names the rule.
+class RuleNotEvaluated : public KestrovaError
+{
+public:
+    using KestrovaError::KestrovaError;
+};
 
 // The validation library of the order import: the script engine loaded
 // with the library's functions (built-in text, IMPORT.DAT, VALID.CODE), the
@@ -65,9 +75,17 @@ public:
     // library's own trapping.
     QString ApplyRule(const QString& section, const QString& key, const QString& defaultRule,
                       QChar kind, const QString& value);
-    // The same with the rule already read (key names it in an error).
-    QString ApplyRuleText(const QString& key, QChar kind, const QString& rule,
-                          const QString& value);
+    // The same with the rule already read (key names it in an error). What
+    // the library reports of a rule it could not evaluate is shown as its
+    // message box, or with RuleReports::Throw kept from the user and thrown
+    // as RuleNotEvaluated (the order import stops on it).
+    enum class RuleReports
+    {
+        Show,
+        Throw
+    };
+    QString ApplyRuleText(const QString& key, QChar kind, const QString& rule, const QString& value,
+                          RuleReports reports = RuleReports::Show);
 
     // Evaluates a template such as CheckName("%s") with a value.
     QString EvaluateTemplate(const QString& expressionTemplate, const QString& value);

@@ -1,6 +1,7 @@
 #include "import/windows/ImportPage.h"
 
 #include "app/Tdm.h"
+#include "entry/PatientRecords.h"
 #include "import/FolderRun.h"
 #include "import/ImportFolderSetting.h"
 #include "platform/widgets/ErrorBox.h"
@@ -76,6 +77,7 @@ void ImportPage::btReadFilesClick()
         return;
     readFiles_->setEnabled(false);
     changeFolder_->setEnabled(false);
+    Q_EMIT runStarted();
     QTimer::singleShot(0, this, &ImportPage::step);
 }
 
@@ -88,8 +90,12 @@ void ImportPage::step()
     const bool ok = reportErrors(
         [this, &more] {
             more = run_->Next();
-            if (!more)
+            if (!more) {
+                // the list is read again: what was typed meanwhile is stored
+                // first; what cannot be stored yet is shown and stays typed
+                reportErrors([this] { SavePatient(dm_); }, this);
                 run_->Finish();
+            }
         },
         this);
     if (ok && more)
@@ -100,6 +106,8 @@ void ImportPage::step()
 
 void ImportPage::endRun()
 {
+    if (run_)
+        lastRunLog_ = run_->log();
     run_.reset();
     readFiles_->setEnabled(true);
     changeFolder_->setEnabled(true);

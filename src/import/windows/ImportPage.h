@@ -16,7 +16,7 @@ class QPushButton;
 // import subsystem and lets it handle one file at a time between the
 // window's events, so the window stays responsive: the progress bar moves
 // over the files of the run and each line of the import log appears as it
-// is written. The controls keep the object names of the original form
+// is written. The controls carry the object names the tests look up
 // (BrowseDir, ValMemo, btReadFiles, ...).
 class ImportPage : public QWidget
 {
@@ -34,8 +34,12 @@ public:
     void cbPrintLabelsClick();
 
     bool running() const { return run_ != nullptr; }
+    // The log of the last run, as the run wrote it.
+    const QString& lastRunLog() const { return lastRunLog_; }
 
 Q_SIGNALS:
+    // A run started: commands that change the patient list wait for its end.
+    void runStarted();
     // A run ended (also when it could not start).
     void runFinished();
 
@@ -45,6 +49,7 @@ private:
 
     TDM& dm_;
     std::unique_ptr<FolderRun> run_;
+    QString lastRunLog_;
     QLabel* importFolder_;      // BrowseDir
     QCheckBox* autoPrint_;      // cbPrintLabels
     QPlainTextEdit* log_;       // ValMemo

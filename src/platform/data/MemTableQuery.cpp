@@ -55,6 +55,15 @@ MemField fieldOf(const QSqlField& f)
     }
     return m;
 }
+
+// The driver reads a BLOB in chunks into one buffer and hands that buffer
+// over with its whole capacity (tens of kilobytes for a few bytes of text).
+// A table keeps thousands of such values, so each keeps a copy of its bytes
+// alone.
+QVariant ownBytes(const QByteArray& bytes)
+{
+    return QByteArray(bytes.constData(), bytes.size());
+}
 } // namespace
 
 MemTable MemTable::fromQuery(QSqlQuery& query)
@@ -76,6 +85,9 @@ MemTable MemTable::fromQuery(QSqlQuery& query)
                 continue;
             }
             switch (v.typeId()) {
+            case QMetaType::QByteArray:
+                values.append(convert(ownBytes(v.toByteArray()), table.fields_[i].type));
+                break;
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::Short:

@@ -6,54 +6,12 @@
 #include "platform/db/Transaction.h"
 #include "server/RemoteCalls.h"
 #include "server/sync/CatalogueClosed.h"
+#include "server/sync/CatalogueMerge.h"
 #include "server/sync/StoredRows.h"
 
 #include <QFile>
 
 namespace {
-// Deletes the catalogue and stores the rows, in one transaction; nothing
-// changes unless at least one row was stored.
-SyncOutcome replaceCatalogue(TDM& dm, const MemTable& rows)
-{
-    // the columns both sides have, named as the local table names them
-    QStringList columns;
-    QVector<int> sources;
-    for (const QString& column :
-         dm.ibdb.select(QStringLiteral("SELECT * FROM PROCEDURES WHERE 1=0")).columns) {
-        const int source = rows.fieldIndex(column);
-        if (source >= 0) {
-            columns << column;
-            sources << source;
-        }
-    }
-    if (columns.isEmpty())
-        return SyncOutcome::failed(
-            QStringLiteral("the laboratory's catalogue has none of the catalogue's columns"));
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO PROCEDURES (%1) VALUES (%2)")
-                               .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-
-    SyncOutcome out;
-    Transaction work(dm.ibdb);
-    dm.ibdb.execute(QStringLiteral("DELETE FROM PROCEDURES"));
-    storeRows(rows, out, [&](int row) {
-        QVariantList values;
-        for (const int source : sources)
-            values << rows.value(row, source);
-        dm.ibdb.execute(insert, values);
-        return true;
-    });
-    if (out.stored == 0)
-        return SyncOutcome::failed(
-            QStringLiteral("none of the %1 procedures could be stored; the catalogue is kept")
-                .arg(out.skipped));
-    work.commit();
-    out.ok = true;
-    return out;
-}
-
 // MODIFIED_PROCEDURES.XML: while it exists and the catalogue version
 // begins with a valid date, the procedures modified on or after that date
 // are appended to it; otherwise it starts again with the whole catalogue.
@@ -92,7 +50,7 @@ SyncOutcome SyncProcedures(TDM& dm)
     if (rows.rowCount() == 0)
         return SyncOutcome::failed(
             QStringLiteral("the laboratory sent an empty catalogue; the catalogue is kept"));
-    const SyncOutcome out = withCatalogueClosed(dm, [&] { return replaceCatalogue(dm, rows); });
+    const SyncOutcome out = withCatalogueClosed(dm, [&] { return MergeCatalogue(dm.ibdb, rows); });
     if (out.ok)
         recordModifiedProcedures(dm, rows);
     return out;

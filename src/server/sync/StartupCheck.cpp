@@ -41,6 +41,9 @@ public:
         }
         report_.connected = true;
         progress_.setStatus(QStringLiteral("Check Server connection..."));
+        // The catalogue stays closed while its parts are loaded and is read
+        // once at the end, with the working data.
+        dm_.tbProcs.close();
 
         const Outcome web =
             step(QStringLiteral("configuration"), [this] { return SyncWebConfig(dm_); });

@@ -1,9 +1,12 @@
 #include "app/Tdm.h"
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
 #include "server/RemoteCalls.h"
 #include "server/sync/CatalogueClosed.h"
 #include "server/sync/StoredRows.h"
+
+#include <QSet>
 
 namespace {
 QString countQuery(const TDM& dm, bool allAccounts)
@@ -18,17 +21,38 @@ QString countQuery(const TDM& dm, bool allAccounts)
         .arg(SqlWholeNumber(dm.account.AccountNo));
 }
 
+// Sets every procedure's counter to its count, and to 0 where there is
+// none, in one transaction. Only the rows whose counter changes are
+// written: a large catalogue has tens of thousands of procedures, of which
+// a few thousand are ever counted.
 SyncOutcome storeCounters(TDM& dm, const MemTable& rows)
 {
     SyncOutcome out;
     if (rows.rowCount() > 0) {
+        const int code = rows.fieldIndex(QStringLiteral("GENERICCODE"));
+        const int count = rows.fieldIndex(QStringLiteral("PCOUNT"));
+        QSet<QString> counted;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            counted.insert(rows.value(row, code).toString());
+
         Transaction work(dm.ibdb);
-        dm.ibdb.executeProcedure(QStringLiteral("PROCEDURES_CLEAR_COUNTER"));
+        // counters of procedures no longer counted go back to 0 first; a
+        // code the database compares as equal to a counted one is set again
+        // below
+        const ResultRows before = dm.ibdb.select(
+            QStringLiteral("SELECT GENERICCODE FROM PROCEDURES WHERE COUNTER IS DISTINCT FROM 0"));
+        PreparedStatement clear(
+            dm.ibdb, QStringLiteral("UPDATE PROCEDURES SET COUNTER = 0 WHERE GENERICCODE = ?"));
+        for (const QVariantList& row : before.rows)
+            if (!counted.contains(row.value(0).toString()))
+                clear.execute({row.value(0)});
+
+        PreparedStatement update(dm.ibdb,
+                                 QStringLiteral("UPDATE PROCEDURES SET COUNTER = ? WHERE "
+                                                "GENERICCODE = ? AND COUNTER IS DISTINCT FROM ?"));
         storeRows(rows, out, [&](int row) {
-            dm.ibdb.executeProcedure(
-                QStringLiteral("PROCEDURES_UPDATE_COUNTER"),
-                {rows.value(row, QStringLiteral("GENERICCODE")).toString(),
-                 MemTable::convert(rows.value(row, QStringLiteral("PCOUNT")), FieldType::Int32)});
+            const QVariant n = MemTable::convert(rows.value(row, count), FieldType::Int32);
+            update.execute({n, rows.value(row, code).toString(), n});
             return true;
         });
         work.commit();

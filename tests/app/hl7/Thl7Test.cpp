@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +289,55 @@ TEST_F(Thl7Test, ParseFileThatCannotBeWrittenIsAnError)
     EXPECT_FALSE(parser.Loaded());
     // no values of the message before are left to be read
     EXPECT_EQ(parser.GetValue(QStringLiteral("PID.5.2")), QString());
+}
+
+// The parse file holds the last message after every load, whatever
+// happened to it in between: a long message followed by a short one leaves
+// none of the long one's bytes, and a file removed, replaced or turned into
+// a link between loads is made anew.
+TEST_F(Thl7Test, ParseFileHoldsTheLastMessageAfterEveryLoad)
+{
+    const QString shortMessage = QStringLiteral("MSH|^~\\&|LIS\rPID|1||557\r");
+    const struct
+    {
+        const char* between;
+        std::function<void(TestFolder&)> act;
+    } cases[] = {
+        {"nothing", [](TestFolder&) {}},
+        {"removed", [](TestFolder& f) { QFile::remove(f.file(QStringLiteral("hl7.ini"))); }},
+        {"replaced",
+         [](TestFolder& f) {
+             f.write(QStringLiteral("new.ini"), "[OLD]\r\nOLD.1=X\r\n");
+             ASSERT_TRUE(QFile::remove(f.file(QStringLiteral("hl7.ini"))));
+             ASSERT_TRUE(QFile::rename(f.file(QStringLiteral("new.ini")),
+                                       f.file(QStringLiteral("hl7.ini"))));
+         }},
+        {"linked",
+         [](TestFolder& f) {
+             f.write(QStringLiteral("other.txt"), "keep me");
+             ASSERT_TRUE(QFile::remove(f.file(QStringLiteral("hl7.ini"))));
+             ASSERT_TRUE(QFile::link(f.file(QStringLiteral("other.txt")),
+                                     f.file(QStringLiteral("hl7.ini"))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        load(kMessage);
+        c.act(folder);
+        load(shortMessage);
+        const QByteArray shortText = folder.read(QStringLiteral("hl7.ini"));
+        EXPECT_EQ(shortText, parser.parseText().toUtf8());
+        EXPECT_TRUE(shortText.endsWith("SegmentList=MSH,PID,\r\nSegmentMult=\r\n"));
+        EXPECT_FALSE(QFileInfo(folder.file(QStringLiteral("hl7.ini"))).isSymLink());
+        THL7 later(folder.path());
+        EXPECT_EQ(later.GetValue(QStringLiteral("PID.3")), QStringLiteral("557"));
+
+        load(kMessage);
+        EXPECT_EQ(folder.read(QStringLiteral("hl7.ini")), parser.parseText().toUtf8());
+        if (QFile::exists(folder.file(QStringLiteral("other.txt")))) {
+            EXPECT_EQ(folder.read(QStringLiteral("other.txt")), QByteArray("keep me"));
+        }
+    }
 }
 
 TEST_F(Thl7Test, ParseFileLinkIsReplacedNotFollowed)

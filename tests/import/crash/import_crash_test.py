@@ -7,8 +7,8 @@ SIGKILL at random moments, restarting it each time, until the given number
 of kills is reached; a last run is then left to finish. At the end every
 file must have been imported exactly once (one patient with its procedure
 lines, none twice) or rejected, have left the import folder, and have
-exactly one archive copy; the import's file record must be empty and
-`gfix -v -full` must find the database clean.
+exactly one archive copy, byte for byte; the import's file record must
+hold one row per file and `gfix -v -full` must find the database clean.
 
     import_crash_test.py --build build [--files 200] [--kills 20] [--seed N] [--keep]
 """
@@ -64,15 +64,6 @@ def hl7_order(n, sex, codes):
 def comma_order(n, sex, codes):
     return ("ANN,CRASH%d,06/20/1980,44,Y,%s,SMITH,N,ER,12,O,E%d,555,,,,,,,,,,NONE,%s\r\n"
             % (n, sex, n, ",".join(codes))).encode()
-
-
-def crlf(data):
-    """The archive copy of a file: its lines ended by CR LF."""
-    text = data.replace(b"\r\n", b"\n").replace(b"\r", b"\n")
-    lines = text.split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
-    return b"".join(line + b"\r\n" for line in lines)
 
 
 def main():
@@ -183,7 +174,7 @@ def main():
     for name in copies:
         if name in expected:
             with open(archive + name, "rb") as f:
-                if f.read() != crlf(expected[name][2]):
+                if f.read() != expected[name][2]:
                     failures.append("archive copy %s differs from its file" % name)
 
     patients = {row[0]: int(row[1]) for row in
@@ -202,9 +193,11 @@ def main():
                                                                      codes))
     if sum(patients.values()) != imported:
         failures.append("%d patients in all, expected %d" % (sum(patients.values()), imported))
+    # every file is remembered by its bytes, once
     record = isql(database, "SELECT COUNT(*) FROM IMPORTED_FILES;\n")
-    if record != [["0"]]:
-        failures.append("the import's file record still holds %s rows" % record)
+    if record != [[str(args.files)]]:
+        failures.append("the import's file record holds %s rows, expected %d" % (record,
+                                                                             args.files))
     # A process killed while it writes can leave pages it had allocated but
     # not linked yet: "orphan" pages, the fill bits of a pointer page, an index
     # page a split had not yet entered in its parent. The validation lists them

@@ -121,7 +121,7 @@ TEST_F(ImportPageTest, RunShowsEachFileAsItGoesAndTheWindowAnswersMeanwhile)
 
     const QString shown = memo->toPlainText() + QLatin1Char('\n');
     EXPECT_EQ(shown.count(QStringLiteral("Patient imported : ANN PATIENT")), 6);
-    QString expected = dm->ImportLog;
+    QString expected = page->lastRunLog();
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(dm->tbPats.recordCount(), 6);
@@ -175,7 +175,8 @@ TEST_F(ImportPageTest, ImportFolderChangesOnlyWithTheDailyPassword)
     EXPECT_EQ(prompts.shownOfKind(QStringLiteral("folder")).first().first,
               QStringLiteral("Select Import Path"));
     // the password is never written anywhere the program logs
-    EXPECT_FALSE(dm->ImportLog.contains(QStringLiteral("471115")));
+    EXPECT_FALSE(
+        control<QPlainTextEdit>("ValMemo")->toPlainText().contains(QStringLiteral("471115")));
     EXPECT_FALSE(folder.read(QStringLiteral("DebugFile.txt")).contains("471115"));
 }
 
@@ -186,4 +187,34 @@ TEST_F(ImportPageTest, AutoPrintBoxStoresItsFlagAtOnce)
     EXPECT_EQ(dm->config().GetConfig(Config::LabelsAutoPrint), QStringLiteral("T"));
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(dm->config().GetConfig(Config::LabelsAutoPrint), QStringLiteral("F"));
+}
+
+// "New Order List" and " Send Final List" wait for the end of a run: while
+// files are being imported their buttons are off, and the command itself
+// refuses with a notice, so no patient just imported is deleted.
+TEST_F(ImportPageTest, ListCommandsWaitForTheEndOfARun)
+{
+    for (int i = 0; i < 4; ++i)
+        drop(QStringLiteral("order%1.csv").arg(i), commaOrder(QStringLiteral("KEEP%1").arg(i)));
+    auto* newList = named<QPushButton>(window.get(), "btNewBatch");
+    auto* sendList = named<QPushButton>(window.get(), "btSendBatch");
+    QStringList enabledDuringRun;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!page->running() || !enabledDuringRun.isEmpty())
+            return;
+        enabledDuringRun << QString::number(newList->isEnabled())
+                         << QString::number(sendList->isEnabled());
+        prompts.clear();
+        window->btNewBatchClick(); // as a shortcut or a menu would call it
+    });
+    probe.start();
+    importOrders();
+    probe.stop();
+    EXPECT_EQ(enabledDuringRun, (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(prompts.shownOfKind(QStringLiteral("notice")).size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PATFILE")), 4);
+    EXPECT_TRUE(newList->isEnabled());
+    EXPECT_TRUE(sendList->isEnabled());
 }

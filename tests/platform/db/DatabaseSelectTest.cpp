@@ -30,3 +30,28 @@ TEST(DatabaseSelect, ARowThatCannotBeFetchedFailsTheRead)
             << e.text().toStdString();
     }
 }
+
+// A table read from the database holds thousands of BLOB values (notes,
+// parameters, collection times): each must keep its own bytes, not the
+// driver's read buffer, or a day's list takes hundreds of megabytes.
+TEST(DatabaseSelect, BlobValuesOfATableKeepOnlyTheirBytes)
+{
+    TestFolder folder;
+    Database db;
+    const QString path = folder.file(QStringLiteral("blobs.fdb"));
+    Database::create(path, testDatabaseUser(), testDatabasePassword());
+    openTestDatabase(db, path);
+    db.execute(QStringLiteral("CREATE TABLE T (N INTEGER, TEXTBLOB BLOB SUB_TYPE 0)"));
+    const QByteArray note("FASTING SINCE 8 PM\r\nRIGHT ARM");
+    db.execute(QStringLiteral("INSERT INTO T (N, TEXTBLOB) VALUES (1, ?)"), {note});
+    db.execute(QStringLiteral("INSERT INTO T (N, TEXTBLOB) VALUES (2, NULL)"));
+
+    const MemTable table = db.selectTable(QStringLiteral("SELECT N, TEXTBLOB FROM T ORDER BY N"));
+    ASSERT_EQ(table.rowCount(), 2);
+    const QVariant value = table.value(0, 1);
+    EXPECT_EQ(value.toByteArray(), note);
+    // the value's storage is about its own size, never the read buffer's
+    const QByteArray kept = value.toByteArray();
+    EXPECT_LT(kept.capacity(), 4 * note.size()) << "capacity " << kept.capacity();
+    EXPECT_TRUE(table.value(1, 1).isNull());
+}

@@ -286,6 +286,55 @@ TEST_F(StartupCheck, ADuplicateCodeIsSkippedAndTheFirstKept)
               1);
 }
 
+// A catalogue loaded again after changes on both sides ends exactly as the
+// laboratory offers it: changed, new and withdrawn procedures, local
+// changes undone, a duplicate code and a value too long for the local
+// table refused (that procedure left out, as a fresh load leaves it).
+TEST_F(StartupCheck, AReloadedCatalogueHoldsExactlyTheLaboratorysRows)
+{
+    ASSERT_TRUE(check().ok());
+    labScript(QStringLiteral("ALTER TABLE WEB_PROCEDURES ALTER DESCRIPTION TYPE VARCHAR(80);"));
+    labScript(QStringLiteral(
+        "UPDATE WEB_PROCEDURES SET DESCRIPTION='Glucose, Random (plasma)' WHERE GENERICCODE='1010';"
+        "DELETE FROM WEB_PROCEDURES WHERE GENERICCODE='1011';"
+        "INSERT INTO WEB_PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('NEW1', 'New "
+        "test', 'CHEM');"
+        "INSERT INTO WEB_PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('1012', "
+        "'DUPLICATE', 'CHEM');"
+        "UPDATE WEB_PROCEDURES SET DESCRIPTION='A DESCRIPTION MUCH TOO LONG FOR THE LOCAL "
+        "CATALOGUE OF THIS CLIENT' WHERE GENERICCODE='1014';"));
+    execute(QStringLiteral("UPDATE PROCEDURES SET DEPTID2='XXX' WHERE GENERICCODE='1021'"));
+    execute(QStringLiteral("UPDATE PROCEDURES SET COUNTER=NULL WHERE GENERICCODE='1026'"));
+    dm->config().AddConfig(QStringLiteral("PROCEDURES.LOCAL"), QString());
+    sim.reset();
+    const StartupCheckReport report = check();
+    ASSERT_TRUE(report.ok()) << report.failed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(report.stored.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("catalogue: 317 procedures, 2 refused")))
+        << report.stored.join(QLatin1Char('\n')).toStdString();
+
+    // the counters are the recount's that follows (none was left counted)
+    const char* const columns[] = {"GENERICCODE", "DESCRIPTION", "NOTES", "DEPTID2",
+                                   "CPT4",        "PARAM1",      "PARAM2"};
+    EXPECT_EQ(localCount(QStringLiteral("PROCEDURES WHERE COUNTER IS NULL")), 0);
+    MemTable offered = labQuery(QStringLiteral(
+        "SELECT * FROM WEB_PROCEDURES WHERE NOT (GENERICCODE='1012' AND DESCRIPTION='DUPLICATE') "
+        "AND GENERICCODE<>'1014' ORDER BY GENERICCODE"));
+    const ResultRows local =
+        dm->ibdb.select(QStringLiteral("SELECT * FROM PROCEDURES ORDER BY GENERICCODE"));
+    ASSERT_EQ(local.rows.size(), offered.rowCount());
+    for (int row = 0; row < offered.rowCount(); ++row) {
+        for (const char* column : columns) {
+            const QString name = QString::fromLatin1(column);
+            SCOPED_TRACE(
+                QStringLiteral("%1 of %2")
+                    .arg(name, offered.value(row, QStringLiteral("GENERICCODE")).toString())
+                    .toStdString());
+            EXPECT_EQ(local.value(row, name).toString(), offered.value(row, name).toString());
+        }
+    }
+}
+
 TEST_F(StartupCheck, DepartmentsThatFailAreTriedAgain)
 {
     sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
@@ -340,6 +389,43 @@ TEST_F(StartupCheck, ACountWithoutRowsKeepsTheCountersButStoresTheDate)
     EXPECT_TRUE(sentSql().contains(kThisAccountCount));
     EXPECT_EQ(localCount(QStringLiteral("PROCEDURES WHERE COUNTER>0")), counted);
     EXPECT_EQ(config("PROCEDURES.COUNTER"), QStringLiteral("03/07/2024"));
+}
+
+// A recount leaves every procedure's counter at its count, or 0 when it has
+// none, whatever the counters held before: a count that changed, a
+// procedure no longer ordered, a counter left empty.
+TEST_F(StartupCheck, ARecountSetsEveryCounterToItsCount)
+{
+    ASSERT_TRUE(check().ok());
+    const ResultRows counted = dm->ibdb.select(
+        QStringLiteral("SELECT FIRST 1 GENERICCODE FROM PROCEDURES WHERE COUNTER>0"));
+    const ResultRows uncounted = dm->ibdb.select(
+        QStringLiteral("SELECT FIRST 2 GENERICCODE FROM PROCEDURES WHERE COUNTER=0"));
+    ASSERT_EQ(counted.rows.size(), 1);
+    ASSERT_EQ(uncounted.rows.size(), 2);
+    dm->ibdb.execute(QStringLiteral("UPDATE PROCEDURES SET COUNTER=999 WHERE GENERICCODE=?"),
+                     {counted.rows[0][0]});
+    dm->ibdb.execute(QStringLiteral("UPDATE PROCEDURES SET COUNTER=9 WHERE GENERICCODE=?"),
+                     {uncounted.rows[0][0]});
+    dm->ibdb.execute(QStringLiteral("UPDATE PROCEDURES SET COUNTER=NULL WHERE GENERICCODE=?"),
+                     {uncounted.rows[1][0]});
+    dm->config().AddConfig(QStringLiteral("PROCEDURES.COUNTER"), QStringLiteral("01/01/2024"));
+    sim.reset();
+    ASSERT_TRUE(check().ok());
+    ASSERT_TRUE(sentSql().contains(kThisAccountCount));
+
+    MemTable counts = labQuery(kThisAccountCount);
+    QHash<QString, int> expected;
+    for (int row = 0; row < counts.rowCount(); ++row)
+        expected.insert(counts.value(row, QStringLiteral("GENERICCODE")).toString(),
+                        counts.value(row, QStringLiteral("PCOUNT")).toInt());
+    const ResultRows local =
+        dm->ibdb.select(QStringLiteral("SELECT GENERICCODE, COUNTER FROM PROCEDURES"));
+    for (const QVariantList& row : local.rows) {
+        SCOPED_TRACE(row[0].toString().toStdString());
+        ASSERT_FALSE(row[1].isNull());
+        EXPECT_EQ(row[1].toInt(), expected.value(row[0].toString(), 0));
+    }
 }
 
 TEST_F(StartupCheck, AFailedPriceRightKeepsThePassKey)

@@ -1,0 +1,113 @@
+#include "app/PatientList.h"
+
+#include "app/Account.h"
+#include "app/InsuranceCodes.h"
+#include "app/LabIds.h"
+#include "app/PatientParams.h"
+#include "platform/core/Clock.h"
+
+namespace {
+const char* const kPatientColumns[] = {
+    "LABID",   "PNAME",   "PLAST",     "BDATE",   "SEX",      "AGE",      "AGEU",   "MEDINSURANCE",
+    "ACCOUNT", "WDATE",   "PHYSICIAN", "EXLABID", "LOCATION", "ROOM",     "SS",     "NOTES",
+    "PARAMS",  "PAT_IDX", "RLABID",    "XLIST",   "INSID",    "MEMBERID", "PAYERID"};
+
+void preparePatientList(Dataset& ds)
+{
+    QStringList columns, values, sets;
+    for (const char* c : kPatientColumns) {
+        const QString name = QString::fromLatin1(c);
+        columns << name;
+        values << QLatin1Char(':') + name;
+        sets << name + QStringLiteral(" = :") + name;
+    }
+    ds.setSelectSql(QStringLiteral("select * from patfile order by LABID"));
+    ds.setInsertSql(
+        QStringLiteral("INSERT INTO PATFILE (%1) VALUES (%2)")
+            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    ds.setUpdateSql(QStringLiteral("UPDATE PATFILE SET %1 WHERE LABID = :Old_LABID")
+                        .arg(sets.join(QStringLiteral(", "))));
+    ds.setDeleteSql(QStringLiteral("DELETE FROM PATFILE WHERE LABID = :Old_LABID"));
+    ds.setRefreshSql(QStringLiteral("SELECT * FROM PATFILE WHERE LABID = :LABID"));
+    ds.addCalculatedField(QStringLiteral("patname"), 40);
+    ds.setCalcFieldsHook([](DatasetRecord& r) {
+        r.setValue(QStringLiteral("patname"),
+                   QString(r.text(QStringLiteral("PLAST")) + QStringLiteral(", ") +
+                           r.text(QStringLiteral("PNAME"))));
+    });
+}
+
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+} // namespace
+
+PatientList::PatientList(Database& db, ConfigStore& config, const Account& account,
+                         const Clock& clock, const QStringList& insuranceList)
+    : tbPats(db), tbPatProcs(db), tbProcs(db), paramValues(ParseParams(QString()))
+{
+    preparePatientList(tbPats);
+    tbPats.setNewRecordHook([&db, &config, &account, &clock](Dataset& ds) {
+        const LabIdRecord ids = AllocateLabId(db, config, account.WorkstationNo, clock.today());
+        ds.setValue(field("LABID"), ids.LABID);
+        ds.setValue(field("PAT_IDX"), ids.PAT_IDX);
+        ds.setValue(field("RLABID"), ids.RLABID);
+    });
+    tbPats.setBeforePostHook([this, &insuranceList](Dataset& ds) {
+        ds.setValue(field("PARAMS"), BuildParams(paramValues));
+        for (const char* name : {"PNAME", "PLAST"})
+            if (!ds.isNull(field(name)))
+                ds.setValue(field(name), ds.text(field(name)).trimmed());
+        ds.setValue(field("PAYERID"), PayerIdFor(insuranceList, ds.text(field("INSID"))));
+    });
+    // a new patient nobody typed anything into is dropped, never stored
+    tbPats.setBlankRecordTest([this](const Dataset& ds) {
+        for (const char* name : {"PNAME", "PLAST", "BDATE", "SEX", "AGE", "AGEU", "MEDINSURANCE",
+                                 "PHYSICIAN", "EXLABID", "LOCATION", "ROOM", "SS", "NOTES", "XLIST",
+                                 "INSID", "MEMBERID", "PAYERID"})
+            if (ds.hasField(field(name)) && !ds.text(field(name)).trimmed().isEmpty())
+                return false;
+        for (const QString& value : paramValues)
+            if (!value.isEmpty())
+                return false;
+        return true;
+    });
+    tbPats.setDataChangeHook([this](const QString& changed) {
+        // A field typed in another box keeps the grid's unsaved cells; a new
+        // current patient (or a stored one) shows its own parameters.
+        if (changed.isEmpty() || changed == field("PARAMS"))
+            paramValues = ParseParams(tbPats.isOpen() && tbPats.currentRow() >= 0
+                                          ? tbPats.text(field("PARAMS"))
+                                          : QString());
+        if (changed.isEmpty())
+            RefreshProcedureLines();
+    });
+}
+
+void PatientList::Open()
+{
+    tbPatProcs.setSelectSql(
+        QStringLiteral("select * from v_DAILY where PAT_IDX=:PAT_IDX order by DEPTNAME"));
+    tbProcs.setSelectSql(QStringLiteral("select * from v_procedures order by description"));
+    tbPats.open();
+    RefreshProcedureLines();
+    tbProcs.close();
+    tbProcs.open();
+}
+
+void PatientList::Close()
+{
+    tbPatProcs.close();
+    tbPats.close();
+    tbProcs.close();
+}
+
+void PatientList::RefreshProcedureLines()
+{
+    tbPatProcs.close();
+    tbPatProcs.setParam(QStringLiteral("PAT_IDX"), tbPats.isOpen() && tbPats.currentRow() >= 0
+                                                       ? tbPats.value(QStringLiteral("PAT_IDX"))
+                                                       : QVariant());
+    tbPatProcs.open();
+}
