@@ -69,7 +69,14 @@ bool HttpClient::callInProgress()
 
 HttpResult HttpClient::send(const QString& method, const QString& url)
 {
-    if (!IsHttpsAddress(url))
+    const bool carriesNothing =
+        settings_.userName.isEmpty() && settings_.password.isEmpty() && fields_.isEmpty();
+    const bool plainAllowed = settings_.plainHttpAllowed && carriesNothing &&
+                              QUrl(url.trimmed(), QUrl::StrictMode)
+                                      .scheme()
+                                      .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+                              !QUrl(url.trimmed()).host().isEmpty();
+    if (!IsHttpsAddress(url) && !plainAllowed)
         return refusedAddress(url);
     const RunningCall running;
     CurlRequest request;

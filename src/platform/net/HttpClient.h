@@ -27,6 +27,10 @@ struct HttpSettings
     // Extra authority (PEM file) trusted besides the system's, for a
     // laboratory that signs its own server certificates.
     QString caFile;
+    // Plain http addresses too, for a client that carries nothing to guard:
+    // honoured only while the settings hold no user name or password and the
+    // request no fields (the help documents). Every other call stays https.
+    bool plainHttpAllowed = false;
 };
 
 // The outcome of one call.
