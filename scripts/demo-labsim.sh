@@ -50,6 +50,7 @@ cli() { KESTROVA_HOME="$KESTROVA_HOME" "$BUILD/bin/kestrova-cli" "$@"; }
   cli config set USER.ACCOUNT 1234
   cli config set USER.NAME "Riverside Family Clinic"
   cli config set USER.REMOTE_USER DEMO
-  cli config set USER.REMOTE_PASS DEMO2026
+  # a secret goes in on standard input, never on a command line
+  printf '%s\n' DEMO2026 | cli config set-secret USER.REMOTE_PASS
 }
 echo "run: log in as DEMO with the password DEMO2026"

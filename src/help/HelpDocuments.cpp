@@ -36,6 +36,8 @@ HttpClient HelpClient(const TDM& dm)
     HttpSettings settings = dm.web2.settings();
     settings.userName.clear();
     settings.password.clear();
+    // help documents carry no login or data: any https host may serve them
+    settings.allowedHosts.reset();
     HttpClient client;
     client.setSettings(settings);
     client.setProxy(dm.web2.proxy());

@@ -45,7 +45,8 @@ QString PickServer(const QStringList& candidates,
     return {};
 }
 
-bool ProbeServer(const WebService& ws, int position, const QString& address, QString* refusal)
+bool ProbeServer(const WebService& ws, int position, const QString& address, QString* refusal,
+                 QString* tlsError)
 {
     ws.web2.clearRequest();
     ws.web2.addField(QStringLiteral("ID"),
@@ -61,6 +62,8 @@ bool ProbeServer(const WebService& ws, int position, const QString& address, QSt
     }
     if (reply.refused && refusal)
         *refusal = reply.error;
+    if (!reply.tlsError.isEmpty() && tlsError)
+        *tlsError = reply.tlsError;
     const QString when = ws.clock.now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
     try {
         IniAccess(ws.exeDir + QStringLiteral("ERROR_DNS.INI"), QStringLiteral("ERROR_DNS"),
@@ -69,7 +72,10 @@ bool ProbeServer(const WebService& ws, int position, const QString& address, QSt
     } catch (const KestrovaError&) {
         // The record is for the site's support only; it never stops the choice.
     }
-    ws.logExchange(QStringLiteral("Connection NOT Avail"), address, lastServer);
+    ws.logExchange(QStringLiteral("Connection NOT Avail"),
+                   reply.tlsError.isEmpty() ? address
+                                            : address + QStringLiteral(" - TLS: ") + reply.tlsError,
+                   lastServer);
     return false;
 }
 
@@ -95,9 +101,12 @@ ServerChoice ResolveServer(const WebService& ws)
     };
     const auto probe = [&ws, &choice](int position, const QString& candidate) {
         QString refusal;
-        const bool answered = ProbeServer(ws, position, candidate, &refusal);
+        QString tlsError;
+        const bool answered = ProbeServer(ws, position, candidate, &refusal, &tlsError);
         if (!refusal.isEmpty())
             choice.refused << refusal;
+        if (!tlsError.isEmpty())
+            choice.tlsErrors << candidate + QStringLiteral(": ") + tlsError;
         return answered;
     };
     if (!ws.hasLogin()) {

@@ -44,9 +44,11 @@ QString PickServer(const QStringList& candidates,
 // DB=VELTRAN). Both outcomes are logged; a failure is also recorded in
 // ERROR_DNS.INI under "DNS" + position with the address and the time. A
 // candidate that is not an https address is not called; why is put in
-// *refusal when given.
+// *refusal when given. When the TLS layer refused the candidate (its
+// certificate), its reason follows the address in the log entry and is put
+// in *tlsError when given.
 bool ProbeServer(const WebService& ws, int position, const QString& address,
-                 QString* refusal = nullptr);
+                 QString* refusal = nullptr, QString* tlsError = nullptr);
 
 // Fetches the server-list file into the program folder, directly (never
 // through the proxy); true when it arrived. An address that is not https is
@@ -64,6 +66,9 @@ struct ServerChoice
     // Why addresses were not called (not https, a redirect elsewhere), in
     // the order met; empty when every address was called.
     QStringList refused;
+    // Why the TLS layer refused candidates ("ADDRESS: reason"), in the
+    // order met; empty when no handshake failed.
+    QStringList tlsErrors;
     // No web-service login: nothing was downloaded or probed.
     bool noLogin = false;
 };
