@@ -10,6 +10,12 @@ set -eu
 files="$1"
 cli="$2"
 folder="$3"
+# Another user's folder is not touched: kestrova-cli (init, for the
+# program) refuses it, saying why and what to do instead.
+if [ -d "$folder" ] && [ ! -O "$folder" ]; then
+  [ "${4:-}" = "--no-database" ] && exit 0
+  KESTROVA_HOME="$folder" exec "$cli" init
+fi
 # the folder holds patient data: nobody else may read it
 (umask 077 && mkdir -p "$folder")
 [ -f "$folder/DEPLOYMENT.INI" ] || install -m 600 "$files/DEPLOYMENT.INI" "$folder/DEPLOYMENT.INI"

@@ -1,9 +1,23 @@
 #pragma once
 
+#include "app/SetupNotices.h"
+
 #include <QString>
 
 // Whether the program folder has the database the program works on: the
 // local file WEBDAV_NEW.FDB, or the database SERVER.TXT names (which is
 // not looked for on its server). Empty when it is there; otherwise what is
-// missing and how to make it, in words for the site.
+// missing and how to make it, in words for the site. A local file that this
+// user may not open (another user's folder, or one others can write to) is
+// named with the reason instead.
 QString MissingDatabaseMessage(const QString& exeDir);
+
+// The installed launcher prepares the program folder before it starts the
+// program (settings, logos, a new database made by kestrova-cli init) and
+// hands on what failed in this environment variable.
+inline constexpr char PreparationFailedVariable[] = "KESTROVA_PREPARATION_FAILED";
+
+// The notice of a failed preparation: what failed, in the preparation's own
+// words (the engine's message when the database could not be made), and
+// what to do. An empty instruction when nothing failed.
+Notice PreparationFailedNotice(const QString& exeDir, const QString& failure);

@@ -46,9 +46,18 @@ int main(int argc, char** argv)
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
     InstallPatientRules(dm);
+    // What the launcher could not prepare is told first, in its own words;
+    // the program's children do not inherit it.
+    const Notice preparation =
+        PreparationFailedNotice(programFolder(), qEnvironmentVariable(PreparationFailedVariable));
+    qunsetenv(PreparationFailedVariable);
+    if (!preparation.instruction.isEmpty())
+        ShowNotice(prompts, preparation);
     // without its database the program could not even check a login
     if (const QString missing = MissingDatabaseMessage(programFolder()); !missing.isEmpty()) {
-        prompts.ShowNotice(QStringLiteral("No database"), missing);
+        // a failed preparation already said why there is none
+        if (preparation.instruction.isEmpty())
+            prompts.ShowNotice(QStringLiteral("No database"), missing);
         return 1;
     }
     try {

@@ -40,6 +40,26 @@ TEST(StartChecks, MissingDatabaseSaysWhatIsMissingAndHowToMakeIt)
     }
 }
 
+TEST(StartChecks, AFailedPreparationIsToldWithItsReason)
+{
+    EXPECT_EQ(PreparationFailedNotice(QStringLiteral("/home/a/kestrova/"), QString()).instruction,
+              QString());
+    EXPECT_EQ(PreparationFailedNotice(QStringLiteral("/home/a/kestrova/"), QStringLiteral(" \n"))
+                  .instruction,
+              QString());
+    const Notice told = PreparationFailedNotice(
+        QStringLiteral("/home/a/kestrova/"),
+        QStringLiteral("mkdir: cannot create directory '/home/a/kestrova': Permission denied\n"));
+    EXPECT_EQ(told.instruction, QStringLiteral("The program folder could not be prepared"));
+    EXPECT_TRUE(told.content.contains(QStringLiteral(
+        "/home/a/kestrova/ for its first use failed:\n\nmkdir: cannot create directory "
+        "'/home/a/kestrova': Permission denied\n\nWhat to do: ")))
+        << told.content.toStdString();
+    // a runaway output is cut, not shown whole
+    const Notice cut = PreparationFailedNotice(QStringLiteral("/x/"), QString(100000, u'e'));
+    EXPECT_LT(cut.content.size(), 5000);
+}
+
 TEST(StartChecks, EachMissingSettingIsToldOnce)
 {
     const struct

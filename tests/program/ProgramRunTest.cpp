@@ -31,7 +31,7 @@ protected:
         }
     }
 
-    void startProgram(bool leaveDialogs = false)
+    void startProgram(bool leaveDialogs = false, const QStringList& extraEnvironment = {})
     {
         closeDatabase(); // the program has the file to itself
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -42,6 +42,9 @@ protected:
         env.insert(QStringLiteral("KESTROVA_TYPIST_REPORT"), reportFile());
         if (leaveDialogs)
             env.insert(QStringLiteral("KESTROVA_TYPIST_LEAVE_DIALOGS"), QStringLiteral("1"));
+        for (const QString& setting : extraEnvironment)
+            env.insert(setting.section(QLatin1Char('='), 0, 0),
+                       setting.section(QLatin1Char('='), 1));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova"), {});
@@ -121,6 +124,29 @@ TEST_F(ProgramRun, WithoutADatabaseItSaysWhatIsMissingAndEnds)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("WEBDAV_NEW.FDB is missing")));
     EXPECT_TRUE(shown[0].contains(QStringLiteral("\"kestrova-cli init\"")));
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
+}
+
+// The launcher could not make the database: the window says what failed, in
+// the preparation's own words (the engine's message), and what to do, not
+// that there is no database to make.
+TEST_F(ProgramRun, AFailedPreparationIsShownWithItsReasonAndTheRemedy)
+{
+    const QString failure =
+        QStringLiteral("kestrova-cli init: Cannot create the database \"x.building-1\": operating "
+                       "system directive access failed Permission denied /tmp/firebird/");
+    closeDatabase();
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
+    startProgram(false, {QStringLiteral("KESTROVA_PREPARATION_FAILED=") + failure});
+    ASSERT_TRUE(program.waitForFinished(60000)) << report().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString shown = report().join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral(
+        "NoticeDialog: The program folder could not be prepared | Preparing the program folder ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(failure)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("What to do: "))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("No database"))) << shown.toStdString();
+    EXPECT_EQ(report().filter(QStringLiteral("NoticeDialog")).size(), 1) << shown.toStdString();
 }
 
 TEST_F(ProgramRun, AMissingWorkstationNumberIsToldOnceAtStart)

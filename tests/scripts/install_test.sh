@@ -3,7 +3,8 @@
 # files of a new program folder, the desktop entry and its icon; the
 # launcher of kestrova-cli works on the user's own program folder (made
 # private, with the shipped settings and logos) unless KESTROVA_HOME names
-# another.
+# another; the program's launcher hands a failed preparation to the
+# program, whose window says what failed.
 #   install_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 BUILD="$2"
@@ -45,4 +46,26 @@ as_user env KESTROVA_HOME="$work/site" timeout 120 "$prefix/bin/kestrova-cli" in
   { echo "FAIL: KESTROVA_HOME was not used"; fail=1; }
 [[ "$(cat "$work/site/DEPLOYMENT.INI")" == "; the site's own" ]] ||
   { echo "FAIL: the site's DEPLOYMENT.INI was replaced"; fail=1; }
+# A folder that cannot be made: the launcher hands on what failed, and the
+# program's window says it (the test typist of tests/program notes the
+# notice and closes it); the program then ends without a database.
+typist="$BUILD/tests/program/typist/plugins"
+if [[ ! -d "$typist" ]]; then
+  echo "FAIL: the test typist is not built ($typist)"
+  fail=1
+else
+  touch "$work/not-a-folder"
+  home="$work/not-a-folder/kestrova"
+  as_user env KESTROVA_HOME="$home" QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$typist" \
+    QT_QPA_GENERIC_PLUGINS=kestrovatypist KESTROVA_TYPIST_REPORT="$work/typist.txt" \
+    timeout 120 "$prefix/bin/kestrova" >"$work/start.log" 2>&1
+  status=$?
+  [[ $status == 1 ]] || { echo "FAIL: the program without a folder ended with $status"; fail=1; }
+  grep -qF "NoticeDialog: The program folder could not be prepared | Preparing the program folder $home/ for its first use failed:" \
+    "$work/typist.txt" && grep -q "Not a directory" "$work/typist.txt" || {
+    echo "FAIL: the window did not say why the folder could not be prepared:"
+    cat "$work/typist.txt" "$work/start.log"
+    fail=1
+  }
+fi
 exit $fail

@@ -12,12 +12,16 @@ bool programDatabaseExists()
     return MissingDatabaseMessage(programFolder()).isEmpty();
 }
 
+void requireProgramDatabase()
+{
+    if (const QString missing = MissingDatabaseMessage(programFolder()); !missing.isEmpty())
+        throw KestrovaError(missing);
+}
+
 std::unique_ptr<Database> openProgramDatabase()
 {
     const QString folder = programFolder();
-    if (!programDatabaseExists())
-        throw KestrovaError(
-            QStringLiteral("There is no database in %1 (run init first).").arg(folder));
+    requireProgramDatabase();
     const DeploymentSettings d = DeploymentSettings::load(folder);
     auto db = std::make_unique<Database>();
     db->setDatabaseName(TDM::ChooseDatabase(folder));

@@ -12,5 +12,9 @@ class Database;
 // True when that database exists: a server spec, or a local file present.
 bool programDatabaseExists();
 
-// Opens it; throws KestrovaError when there is none ("run init first").
+// Throws KestrovaError when there is none, or when this user may not open
+// it, saying why and what to do.
+void requireProgramDatabase();
+
+// Opens it; throws as requireProgramDatabase does.
 std::unique_ptr<Database> openProgramDatabase();

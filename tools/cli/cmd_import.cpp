@@ -2,11 +2,11 @@
 // import page's "Import External Orders".
 #include "CliCommand.h"
 #include "CliDatabase.h"
+#include "ConsolePrompts.h"
 #include "app/Tdm.h"
 #include "import/FolderRun.h"
 #include "import/ImportFolderSetting.h"
 #include "platform/core/Clock.h"
-#include "ConsolePrompts.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 
@@ -22,9 +22,7 @@ int runImport(const QCommandLineParser& parser, const QStringList&)
     const QStringList args = parser.positionalArguments();
     if (args.size() > 1)
         throw KestrovaError(QStringLiteral("usage: ") + kUsage);
-    if (!programDatabaseExists())
-        throw KestrovaError(
-            QStringLiteral("There is no database in %1 (run init first).").arg(programFolder()));
+    requireProgramDatabase();
     ConsolePrompts prompts;
     SystemClock clock;
     TDM dm(prompts, clock);

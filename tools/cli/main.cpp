@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProcessHardening.h"
+#include "platform/core/ProgramFolder.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -33,7 +34,11 @@ bool isHelp(const QString& argument)
 void printHelp()
 {
     cliOut(QStringLiteral("kestrova-cli: administrator's tool for a Kestrova program folder"));
-    cliOut(QStringLiteral("The program folder is KESTROVA_HOME, else the folder of this tool."));
+    cliOut(QStringLiteral("The program folder is KESTROVA_HOME, else the folder of this tool. "
+                          "Installed, kestrova-cli (like the program) works on the user's own "
+                          "~/.local/share/kestrova ($XDG_DATA_HOME/kestrova) unless KESTROVA_HOME "
+                          "names another."));
+    cliOut(QStringLiteral("This run's program folder: %1").arg(programFolder()));
     cliOut(QString());
     cliOut(QStringLiteral("Commands:"));
     for (const auto& [name, cmd] : cliCommands())

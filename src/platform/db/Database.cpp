@@ -46,6 +46,16 @@ QString statusText(const ISC_STATUS* status)
     return text;
 }
 
+// A local file that the embedded engine may not open for this user ends
+// the call with the reason.
+void refuseForeignFile(const QString& spec)
+{
+    if (Database::namesServer(spec))
+        return;
+    if (const QString refusal = EmbeddedDatabaseRefusal(spec); !refusal.isEmpty())
+        throw KestrovaError(refusal);
+}
+
 void addDpbText(QByteArray& dpb, char tag, const QString& value)
 {
     const QByteArray bytes = value.toUtf8().left(255);
@@ -106,6 +116,7 @@ void Database::open()
         throw KestrovaError(
             QStringLiteral("No database is named: the connection cannot be opened."));
     PrepareEmbeddedEngine();
+    refuseForeignFile(spec_);
     if (!db_.isValid())
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
     db_.setDatabaseName(spec_);
@@ -251,6 +262,7 @@ void Database::create(const QString& spec, const QString& user, const QString& p
                       int pageSize)
 {
     PrepareEmbeddedEngine();
+    refuseForeignFile(spec);
     const QByteArray sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 "
                                           "PAGE_SIZE %4 DEFAULT CHARACTER SET UTF8")
                                .arg(SqlString(spec), SqlString(user), SqlString(password))
@@ -268,6 +280,7 @@ void Database::create(const QString& spec, const QString& user, const QString& p
 void Database::drop(const QString& spec, const QString& user, const QString& password)
 {
     PrepareEmbeddedEngine();
+    refuseForeignFile(spec);
     QByteArray dpb(1, static_cast<char>(isc_dpb_version1));
     addDpbText(dpb, isc_dpb_user_name, user);
     addDpbText(dpb, isc_dpb_password, password);

@@ -359,6 +359,12 @@ TEST_F(Cli, EveryCommandDescribesItself)
 {
     const CliRun list = cli({});
     EXPECT_EQ(list.exitCode, 2);
+    // where the program folder is: installed, and for this run
+    EXPECT_TRUE(list.out.contains(QStringLiteral("~/.local/share/kestrova")))
+        << list.out.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("This run's program folder: ") + folder.path() +
+                                  QLatin1Char('\n')))
+        << list.out.toStdString();
     const QStringList commands{QStringLiteral("bag"),         QStringLiteral("check-connection"),
                                QStringLiteral("config"),      QStringLiteral("eval"),
                                QStringLiteral("hl7"),         QStringLiteral("init"),

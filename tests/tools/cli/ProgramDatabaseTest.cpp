@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +44,45 @@ CliRun runCli(const TestFolder& folder, const QStringList& args, const QString& 
     r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
     return r;
+}
+
+// Runs the tool as another user of the computer (uid and gid `user`, no
+// other groups), with its own home folder, on the program folder `home`.
+CliRun runCliAs(uid_t user, const QString& homeFolder, const QString& home, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROVA_HOME"), home);
+    env.insert(QStringLiteral("HOME"), homeFolder);
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    env.remove(QStringLiteral("FIREBIRD"));
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QStringLiteral("/"));
+    p.start(QStringLiteral("setpriv"),
+            QStringList{QStringLiteral("--reuid=%1").arg(user),
+                        QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups"),
+                        QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova-cli")} +
+                args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    CliRun r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return r;
+}
+
+// A folder that belongs to `user` alone.
+QString userFolder(const QString& path, uid_t user)
+{
+    QDir().mkpath(path);
+    const QByteArray native = QFile::encodeName(path);
+    if (::chown(native.constData(), user, user) != 0 || ::chmod(native.constData(), 0700) != 0)
+        return {};
+    return path;
 }
 
 void writeDeployment(const TestFolder& folder)
@@ -114,4 +155,61 @@ TEST(ProgramDatabase, InitAndUpgradeWorkOnTheServerDatabase)
     EXPECT_EQ(upgrade.out.toStdString(), "no step ran: the database is up to date")
         << upgrade.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
+}
+
+// Several users of one computer: each runs init on a program folder of
+// their own and works on it, whichever user or the Firebird server made the
+// engine's shared /tmp/firebird first. Another user's program folder is
+// refused with the reason, and its database is left alone.
+TEST(ProgramDatabase, EveryUserOfTheComputerWorksOnAFolderOfTheirOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the tool as other users";
+    TestFolder base;
+    // the other users pass through to their own folders
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0711), 0);
+    // nobody, and a user without an entry in the user list
+    const uid_t users[] = {65534, 64999};
+    QStringList folders;
+    for (const uid_t user : users) {
+        SCOPED_TRACE(user);
+        const QString home = userFolder(base.file(QStringLiteral("home-%1").arg(user)), user);
+        const QString folder = userFolder(base.file(QStringLiteral("program-%1").arg(user)), user);
+        ASSERT_FALSE(home.isEmpty() || folder.isEmpty());
+        const QString deployment = folder + QStringLiteral("/DEPLOYMENT.INI");
+        QFile settings(deployment);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Database]\nUser=SYSDBA\nPassword=x\n");
+        settings.close();
+        ASSERT_EQ(::chown(QFile::encodeName(deployment).constData(), user, user), 0);
+        const CliRun init = runCliAs(user, home, folder, {QStringLiteral("init")});
+        EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+        EXPECT_TRUE(init.out.startsWith(QStringLiteral("created"))) << init.out.toStdString();
+        const CliRun set = runCliAs(user, home, folder,
+                                    {QStringLiteral("config"), QStringLiteral("set"),
+                                     QStringLiteral("USER.ACCOUNT"), QString::number(user)});
+        EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+        const CliRun get = runCliAs(
+            user, home, folder,
+            {QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("USER.ACCOUNT")});
+        EXPECT_EQ(get.out, QString::number(user)) << get.err.toStdString();
+        folders << folder;
+    }
+
+    // the second user on the first one's folder
+    const QString otherHome = base.file(QStringLiteral("home-%1").arg(users[1]));
+    for (const QStringList& args : {QStringList{QStringLiteral("init")},
+                                    QStringList{QStringLiteral("config"), QStringLiteral("get"),
+                                                QStringLiteral("USER.ACCOUNT")}}) {
+        const CliRun refused = runCliAs(users[1], otherHome, folders[0], args);
+        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("belongs to the user nobody")))
+            << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("SERVER.TXT")))
+            << refused.err.toStdString();
+    }
+    const CliRun owner =
+        runCliAs(users[0], base.file(QStringLiteral("home-%1").arg(users[0])), folders[0],
+                 {QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("USER.ACCOUNT")});
+    EXPECT_EQ(owner.out, QString::number(users[0])) << owner.err.toStdString();
 }
