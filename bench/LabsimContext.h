@@ -2,6 +2,7 @@
 
 #include "LabsimProcess.h"
 #include "TestFolder.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ScriptedPrompts.h"
@@ -23,7 +24,6 @@ struct LabsimContext
     {
         folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
         folder.installDatabase();
-        dm = std::make_unique<TDM>(prompts, clock);
-        dm->DataModuleCreate();
+        dm = StartedContext(prompts, clock);
     }
 };

@@ -5,6 +5,7 @@
 // rate of writing and flushing (fsync) a small new file in the same folder,
 // so that the two can be set side by side.
 #include "TestFolder.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "import/FolderRun.h"
 #include "platform/core/Clock.h"
@@ -57,8 +58,7 @@ struct Site
         stat.start(QStringLiteral("fbstat"), {QStringLiteral("-h"), database});
         stat.waitForFinished();
         forcedWrites = stat.readAllStandardOutput().contains("force write");
-        dm = std::make_unique<TDM>(prompts, clock);
-        dm->DataModuleCreate();
+        dm = StartedContext(prompts, clock);
         dm->ibdb.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C')"));
         dm->ibdb.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('HE', 'HEMATOLOGY', 'H')"));
         dm->ibdb.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, "

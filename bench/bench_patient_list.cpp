@@ -2,6 +2,7 @@
 // 2000 patients, storing a new patient (insert and read-back), and adding a
 // procedure line.
 #include "TestFolder.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "entry/PatientRecords.h"
 #include "entry/ProcedureSelection.h"
@@ -18,9 +19,7 @@ struct Site
         folder.write(QStringLiteral("DEPLOYMENT.INI"),
                      "[Database]\nUser=SYSDBA\nPassword=masterkey\n[Workstation]\nNumber=3\n");
         folder.installDatabase();
-        dm = std::make_unique<TDM>(prompts, clock);
-        InstallPatientRules(*dm);
-        dm->DataModuleCreate();
+        dm = StartedContext(prompts, clock);
         dm->ibdb.execute(QStringLiteral("INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C')"));
         dm->ibdb.execute(QStringLiteral("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, "
                                         "DEPTID2, COUNTER) VALUES ('GLU', 'GLUCOSE', 'CH', 1)"));

@@ -1,6 +1,6 @@
 # Shared build settings: one interface target with the warning flags and
 # Qt defines, and helpers that turn a folder of sources into a library, a
-# test executable or a benchmark.
+# test executable, or one program per file (benchmarks, fuzz targets).
 
 add_library(kestrova_warnings INTERFACE)
 target_compile_options(kestrova_warnings INTERFACE
@@ -114,4 +114,40 @@ function(kestrova_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${name})
+endfunction()
+
+# kestrova_program_per_file(PATTERN OUTPUT_DIR DIR [LINK ...] [COMPILE_OPTIONS ...]
+#                           [LINK_OPTIONS ...] [DEFINITIONS ...])
+# One program per file: every file of the calling folder matching PATTERN
+# (bench_*.cpp, fuzz_*.cpp) becomes an executable named after the file, in
+# DIR of the build. It links the libraries the caller set in <program>_deps,
+# or all operation libraries when it set none, and LINK; <program>_sources
+# names further sources of the folder (a shared main).
+function(kestrova_program_per_file pattern)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "LINK;COMPILE_OPTIONS;LINK_OPTIONS;DEFINITIONS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME_WE)
+    if(DEFINED ${name}_deps)
+      set(deps ${${name}_deps})
+    else()
+      set(deps kestrova_operations)
+    endif()
+    set(extra "")
+    foreach(more ${${name}_sources})
+      list(APPEND extra ${CMAKE_CURRENT_SOURCE_DIR}/${more})
+    endforeach()
+    add_executable(${name} ${src} ${extra})
+    target_link_libraries(${name} PRIVATE ${deps} ${ARG_LINK})
+    if(ARG_COMPILE_OPTIONS)
+      target_compile_options(${name} PRIVATE ${ARG_COMPILE_OPTIONS})
+    endif()
+    if(ARG_LINK_OPTIONS)
+      target_link_options(${name} PRIVATE ${ARG_LINK_OPTIONS})
+    endif()
+    if(ARG_DEFINITIONS)
+      target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ARG_OUTPUT_DIR})
+  endforeach()
 endfunction()

@@ -8,29 +8,30 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString MissingDatabaseMessage(const QString& exeDir)
+DatabaseCheck CheckProgramDatabase(const QString& exeDir)
 {
     const QString folder = QDir::toNativeSeparators(exeDir);
     QString spec;
     try {
         spec = TDM::ChooseDatabase(exeDir);
     } catch (const KestrovaError& e) {
-        return e.text();
+        return {false, e.text()};
     }
     if (spec.isEmpty())
-        return QStringLiteral("SERVER.TXT in %1 names no database: it needs a line "
-                              "SERVER=host:/path/to/database.fdb.")
-            .arg(folder);
+        return {false, QStringLiteral("SERVER.TXT in %1 names no database: it needs a line "
+                                      "SERVER=host:/path/to/database.fdb.")
+                           .arg(folder)};
     if (Database::namesServer(spec))
-        return {};
+        return {true, {}};
     if (const QString refusal = EmbeddedDatabaseRefusal(spec); !refusal.isEmpty())
-        return refusal;
+        return {false, refusal};
     if (QFileInfo::exists(spec))
-        return {};
-    return QStringLiteral("There is no database in %1: the file %2 is missing. Create it with "
-                          "\"kestrova-cli init\" (run in that folder, or with KESTROVA_HOME "
-                          "pointing at it), then start the program again.")
-        .arg(folder, QFileInfo(spec).fileName());
+        return {true, {}};
+    return {false,
+            QStringLiteral("There is no database in %1: the file %2 is missing. Create it with "
+                           "\"kestrova-cli init\" (run in that folder, or with KESTROVA_HOME "
+                           "pointing at it), then start the program again.")
+                .arg(folder, QFileInfo(spec).fileName())};
 }
 
 Notice PreparationFailedNotice(const QString& exeDir, const QString& failure)

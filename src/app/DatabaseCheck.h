@@ -6,11 +6,15 @@
 
 // Whether the program folder has the database the program works on: the
 // local file WEBDAV_NEW.FDB, or the database SERVER.TXT names (which is
-// not looked for on its server). Empty when it is there; otherwise what is
-// missing and how to make it, in words for the site. A local file that this
-// user may not open (another user's folder, or one others can write to) is
-// named with the reason instead.
-QString MissingDatabaseMessage(const QString& exeDir);
+// not looked for on its server). A local file that this user may not open
+// (another user's folder, or one others can write to) is named with the
+// reason.
+struct DatabaseCheck
+{
+    bool ok = false; // the database is there
+    QString error;   // otherwise what is missing and how to make it, in words for the site
+};
+DatabaseCheck CheckProgramDatabase(const QString& exeDir);
 
 // The installed launcher prepares the program folder before it starts the
 // program (settings, logos, a new database made by kestrova-cli init) and

@@ -19,7 +19,10 @@
 #include <QUrl>
 
 TDM::TDM(UserPrompts& prompts, Clock& clock, const QStringList& arguments)
-    : script(prompts), prompts_(prompts), clock_(clock), arguments_(arguments), config_(ibdb)
+    : // the patient part keeps references to members made after it; it reads
+      // them only once the context has started
+      patients(ibdb, config_, account, clock, InsuranceList), script(prompts), prompts_(prompts),
+      clock_(clock), arguments_(arguments), config_(ibdb)
 {}
 
 TDM::~TDM()

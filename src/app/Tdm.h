@@ -5,6 +5,7 @@
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
 #include "app/OrderState.h"
+#include "app/PatientList.h"
 #include "app/RemoteState.h"
 #include "app/ServiceAddresses.h"
 #include "app/hl7/Thl7.h"
@@ -85,24 +86,26 @@ public:
     TTagwell LabelPrinter{programFolder()};
     // Where reports go: printed on the printer chosen when they were
     // produced, or shown in the preview the windows install.
-    DocumentPrinter ReportPrinter;
-    // Order entry's datasets (statements in TdmEntryData.cpp; the rules
-    // that run on them are installed by the entry subsystem).
-    Dataset tbPats{ibdb};     // the patient list
-    Dataset tbPatProcs{ibdb}; // the current patient's procedure lines
-    Dataset tbProcs{ibdb};    // the procedure catalogue
+    DocumentPrinter reportPrinter;
+    // Order entry: the patient part with its rules (and the parameter
+    // grid), and its datasets under the names the windows and operations use
+    PatientList patients;
+    Dataset& tbPats = patients.tbPats;         // the patient list
+    Dataset& tbPatProcs = patients.tbPatProcs; // the current patient's procedure lines
+    Dataset& tbProcs = patients.tbProcs;       // the procedure catalogue
+
+    // Opens the patient list, the current patient's lines and the catalogue
+    // in its default order; closes them again.
+    void OpenEntryDatasets() { patients.Open(); }
+    void CloseEntryDatasets() { patients.Close(); }
+    // Reopens the current patient's procedure lines.
+    void RefreshPatientProcedures() { patients.RefreshProcedureLines(); }
+
     // The script engine with the validation library (ApplyRule, templates).
     ValidationLibrary script;
     // The web service's client and the server-list downloader.
     HttpClient web2;
     Downloader download;
-
-    // Opens the patient list, the current patient's lines and the catalogue
-    // in its default order; closes them again.
-    void OpenEntryDatasets();
-    void CloseEntryDatasets();
-    // Reopens the current patient's procedure lines.
-    void RefreshPatientProcedures();
 
     // ---- context fields
     QString ExeDir;              // the program folder, ending in "/"
@@ -114,7 +117,6 @@ public:
     RemoteState remote;
     OrderState order;
     QStringList InsuranceList; // "CODE=payer id" lines, sorted, no duplicates
-    QStringList ParamValues;   // the parameter grid's nine value cells
     QString ImportLog;         // the messages of the last import
 
     // The name of the local database file in the program folder.

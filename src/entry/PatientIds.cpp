@@ -7,73 +7,9 @@
 
 #include <QRegularExpression>
 
-namespace {
-const QString& alphabet()
-{
-    static const QString a =
-        QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstvwxyz");
-    return a;
-}
-} // namespace
-
-QString ConvertBase(const QString& digits, int fromBase, int toBase, int minLength)
-{
-    if (fromBase < 2 || toBase < 2 || toBase > alphabet().size())
-        return {};
-    qint64 sum = 0;
-    qint64 place = 1;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        const qsizetype v = alphabet().indexOf(digits[i]);
-        if (v < 0)
-            return {};
-        qint64 term = 0;
-        if (__builtin_mul_overflow(qint64(v), place, &term) ||
-            __builtin_add_overflow(sum, term, &sum))
-            return {};
-        // the next place may only overflow when a further digit needs it
-        if (i > 0 && __builtin_mul_overflow(place, qint64(fromBase), &place))
-            return {};
-    }
-    QString out;
-    if (sum == 0)
-        out = QStringLiteral("0");
-    while (sum > 0) {
-        out.prepend(alphabet()[sum % toBase]);
-        sum /= toBase;
-    }
-    while (out.size() < minLength)
-        out.prepend(QLatin1Char('0'));
-    return out;
-}
-
-QString LabIdDigits(const QString& workstationNo, const QDate& today, qint64 idx)
-{
-    bool ok = false;
-    qint64 workstation = workstationNo.trimmed().toLongLong(&ok);
-    if (!ok || workstation < 0)
-        workstation = 0;
-    const qint64 days = QDate(2016, 10, 24).daysTo(today);
-    return QString::number(workstation) + QStringLiteral("%1").arg(days, 4, 10, QLatin1Char('0')) +
-           QStringLiteral("%1").arg(((idx % 10000) + 10000) % 10000, 4, 10, QLatin1Char('0'));
-}
-
 LabIdRecord NextLabId(TDM& dm)
 {
-    const ResultRows r = dm.ibdb.select(QStringLiteral("SELECT * FROM GET_NEXT_IDX"));
-    if (r.isEmpty() || r.value(0, QStringLiteral("IDX")).isNull())
-        throw KestrovaError(QStringLiteral("GET_NEXT_IDX returned no index."));
-    const qint64 idx = r.value(0, QStringLiteral("IDX")).toLongLong();
-    LabIdRecord rec;
-    rec.LABID = int(idx);
-    rec.PAT_IDX = int(idx);
-    const QString digits = LabIdDigits(dm.account.WorkstationNo, dm.clock().today(), idx);
-    rec.RLABID = ConvertBase(digits, 10, 36, 8);
-    // A patient must never get a wrong or empty specimen id.
-    if (rec.RLABID.isEmpty() || rec.RLABID.size() > 15)
-        throw KestrovaError(
-            QStringLiteral("No specimen id can be made from the digits %1.").arg(digits));
-    dm.config().AddConfig(Config::LastLabId, rec.RLABID);
-    return rec;
+    return AllocateLabId(dm.ibdb, dm.config(), dm.account.WorkstationNo, dm.clock().today());
 }
 
 Age AgeFromBirthDate(const QString& birthDate, const QDate& today)

@@ -1,34 +1,15 @@
 #pragma once
 
+#include "app/LabIds.h"
+
 #include <QDate>
 #include <QString>
 
 class TDM;
 
-// The ids of a new patient: LABID and PAT_IDX (equal) and the specimen id
-// RLABID that the laboratory knows.
-struct LabIdRecord
-{
-    int LABID = 0;
-    int PAT_IDX = 0;
-    QString RLABID;
-};
-
-// Allocates the ids of a new patient from GET_NEXT_IDX. RLABID is built from
-// the workstation number, the days since 24 October 2016 (at least four
-// digits) and the index modulo 10000 (four digits), read as one decimal
-// number and written in base 36 with at least eight characters. The id is
-// remembered under LAST.LABID. Throws KestrovaError when no id can be made.
+// Allocates the ids of a new patient for this workstation (AllocateLabId
+// with the context's database, configuration, workstation and date).
 LabIdRecord NextLabId(TDM& dm);
-
-// The decimal digits NextLabId turns into RLABID.
-QString LabIdDigits(const QString& workstationNo, const QDate& today, qint64 idx);
-
-// Rewrites digits of one base in another with the alphabet
-// "0-9A-Za-z" without a lower-case u (61 digits), padding with "0" to the
-// minimum length. A character outside the alphabet, or a value beyond a
-// signed 64-bit number, gives the empty text.
-QString ConvertBase(const QString& digits, int fromBase, int toBase, int minLength);
 
 // Age of a patient born on the date given as "mm/dd/yyyy": days below 14
 // days, weeks below 30 days, months below 365 days, else whole years. A text

@@ -3,7 +3,6 @@
 #include "app/Tdm.h"
 #include "entry/PatientIds.h"
 #include "platform/core/Clock.h"
-#include "platform/core/TextLines.h"
 
 namespace {
 QString field(const char* name)
@@ -11,35 +10,6 @@ QString field(const char* name)
     return QString::fromLatin1(name);
 }
 } // namespace
-
-void InstallPatientRules(TDM& dm)
-{
-    dm.ParamValues = ParseParams(QString());
-    Dataset& pats = dm.tbPats;
-    pats.setNewRecordHook([&dm](Dataset& ds) {
-        const LabIdRecord ids = NextLabId(dm);
-        ds.setValue(field("LABID"), ids.LABID);
-        ds.setValue(field("PAT_IDX"), ids.PAT_IDX);
-        ds.setValue(field("RLABID"), ids.RLABID);
-    });
-    pats.setBeforePostHook([&dm](Dataset& ds) {
-        ds.setValue(field("PARAMS"), BuildParams(dm.ParamValues));
-        for (const char* name : {"PNAME", "PLAST"})
-            if (!ds.isNull(field(name)))
-                ds.setValue(field(name), ds.text(field(name)).trimmed());
-        ds.setValue(field("PAYERID"), PayerIdFor(dm.InsuranceList, ds.text(field("INSID"))));
-    });
-    pats.setDataChangeHook([&dm](const QString& changed) {
-        // A field typed in another box keeps the grid's unsaved cells; a new
-        // current patient (or a stored one) shows its own parameters.
-        if (changed.isEmpty() || changed == field("PARAMS"))
-            dm.ParamValues = ParseParams(dm.tbPats.isOpen() && dm.tbPats.currentRow() >= 0
-                                             ? dm.tbPats.text(field("PARAMS"))
-                                             : QString());
-        if (changed.isEmpty())
-            dm.RefreshPatientProcedures();
-    });
-}
 
 void SavePatient(TDM& dm)
 {
@@ -65,29 +35,6 @@ void ShowIncompleteDemographics(TDM& dm)
                   QStringLiteral("Check Name, Birth Date or Age"));
 }
 
-QString InsuranceNames(const QStringList& insuranceList)
-{
-    QString out;
-    for (const QString& line : insuranceList) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0)
-            out += line.left(eq) + QLatin1Char(',');
-    }
-    return out;
-}
-
-QString PayerIdFor(const QStringList& insuranceList, const QString& insuranceCode)
-{
-    if (insuranceCode.isEmpty())
-        return {};
-    for (const QString& line : insuranceList) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && line.left(eq).compare(insuranceCode, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return {};
-}
-
 QString ParamRowLabel(int row)
 {
     static const char* const labels[] = {
@@ -97,32 +44,6 @@ QString ParamRowLabel(int row)
     if (row < 1 || row > ParamRowCount)
         return {};
     return QString::fromLatin1(labels[row - 1]);
-}
-
-QString BuildParams(const QStringList& values)
-{
-    QStringList lines;
-    for (int row = 1; row <= ParamRowCount; ++row)
-        lines << QStringLiteral("P%1=%2").arg(row).arg(values.value(row - 1));
-    return joinCrLf(lines);
-}
-
-QStringList ParseParams(const QString& params)
-{
-    QStringList values;
-    for (int i = 0; i < ParamRowCount; ++i)
-        values << QString();
-    for (const QString& line : splitLines(params)) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 2 || !line.startsWith(QLatin1Char('P'), Qt::CaseInsensitive))
-            continue;
-        bool ok = false;
-        const int row = line.mid(1, eq - 1).toInt(&ok);
-        // the first line of a row counts, as a name/value list reads it
-        if (ok && row >= 1 && row <= ParamRowCount && values[row - 1].isEmpty())
-            values[row - 1] = line.mid(eq + 1);
-    }
-    return values;
 }
 
 std::optional<QString> ParamCellValue(int row, const QString& typed)
@@ -142,11 +63,11 @@ bool SetParamCell(TDM& dm, int row, const QString& typed)
     const std::optional<QString> value = ParamCellValue(row, typed);
     if (!value || row < 1 || row > ParamRowCount)
         return false;
-    while (dm.ParamValues.size() < ParamRowCount)
-        dm.ParamValues << QString();
-    if (dm.ParamValues[row - 1] != *value) {
+    while (dm.patients.paramValues.size() < ParamRowCount)
+        dm.patients.paramValues << QString();
+    if (dm.patients.paramValues[row - 1] != *value) {
         EditParams(dm);
-        dm.ParamValues[row - 1] = *value;
+        dm.patients.paramValues[row - 1] = *value;
     }
     return true;
 }

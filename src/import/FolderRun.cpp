@@ -1,7 +1,6 @@
 #include "import/FolderRun.h"
 
 #include "app/Tdm.h"
-#include "entry/PatientRecords.h"
 #include "import/CommaOrderImport.h"
 #include "import/Hl7OrderImport.h"
 #include "import/ImportFolderCheck.h"
@@ -178,8 +177,9 @@ void FolderRun::Finish()
             syncFolder(folder_);
         ImportJournal(dm_.ibdb).forgetGoneFiles(folder_);
     }
-    SavePatient(dm_);
-    if (dm_.tbPats.isOpen())
+    // the window stores a patient being typed first; typing it could not
+    // store is never thrown away by reading the list again
+    if (dm_.tbPats.isOpen() && !dm_.tbPats.isEditing())
         dm_.tbPats.reopen();
     dm_.RefreshPatientProcedures();
 }

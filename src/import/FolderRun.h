@@ -46,7 +46,9 @@ public:
     // with one file is logged and the file stays in the import folder.
     bool Next();
     // The end of the run: the removals made durable, the records of the
-    // files that left the folder dropped, the patient list reopened.
+    // files that left the folder dropped, the patient list reopened (the
+    // window stores a patient being typed first; one still being typed is
+    // left as it is).
     void Finish();
 
     int total() const { return int(names_.size()); }

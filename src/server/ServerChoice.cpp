@@ -45,8 +45,7 @@ QString PickServer(const QStringList& candidates,
     return {};
 }
 
-bool ProbeServer(const WebService& ws, int position, const QString& address, QString* refusal,
-                 QString* tlsError)
+HttpResult ProbeServer(const WebService& ws, int position, const QString& address)
 {
     ws.web2.clearRequest();
     ws.web2.addField(QStringLiteral("ID"),
@@ -58,12 +57,8 @@ bool ProbeServer(const WebService& ws, int position, const QString& address, QSt
         ws.send(QStringLiteral("POST"), address + QStringLiteral("/ack"), lastServer);
     if (reply.ok) {
         ws.logExchange(QStringLiteral("Connection Avail"), address, lastServer);
-        return true;
+        return reply;
     }
-    if (reply.refused && refusal)
-        *refusal = reply.error;
-    if (!reply.tlsError.isEmpty() && tlsError)
-        *tlsError = reply.tlsError;
     const QString when = ws.clock.now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
     try {
         IniAccess(ws.exeDir + QStringLiteral("ERROR_DNS.INI"), QStringLiteral("ERROR_DNS"),
@@ -76,38 +71,33 @@ bool ProbeServer(const WebService& ws, int position, const QString& address, QSt
                    reply.tlsError.isEmpty() ? address
                                             : address + QStringLiteral(" - TLS: ") + reply.tlsError,
                    lastServer);
-    return false;
+    return reply;
 }
 
-bool DownloadServerList(const WebService& ws, const QString& address, QString* refusal)
+HttpResult DownloadServerList(const WebService& ws, const QString& address)
 {
     // An existing list spelt in other letter case is the same file.
     const QString file = resolveCaseInsensitive(ws.exeDir + ServerListFileName());
-    const HttpResult reply = ws.fetch(address, file);
-    if (reply.refused && refusal)
-        *refusal = reply.error;
-    return reply.ok;
+    return ws.fetch(address, file);
 }
 
 ServerChoice ResolveServer(const WebService& ws)
 {
     ServerChoice choice;
     const auto download = [&ws, &choice] {
-        QString refusal;
-        choice.downloadOk = DownloadServerList(ws, ws.addresses.DnsUrl, &refusal);
-        if (!refusal.isEmpty())
-            choice.refused << refusal;
-        return *choice.downloadOk;
+        const HttpResult reply = DownloadServerList(ws, ws.addresses.DnsUrl);
+        choice.downloadOk = reply.ok;
+        if (reply.refused && !reply.error.isEmpty())
+            choice.refused << reply.error;
+        return reply.ok;
     };
     const auto probe = [&ws, &choice](int position, const QString& candidate) {
-        QString refusal;
-        QString tlsError;
-        const bool answered = ProbeServer(ws, position, candidate, &refusal, &tlsError);
-        if (!refusal.isEmpty())
-            choice.refused << refusal;
-        if (!tlsError.isEmpty())
-            choice.tlsErrors << candidate + QStringLiteral(": ") + tlsError;
-        return answered;
+        const HttpResult reply = ProbeServer(ws, position, candidate);
+        if (reply.refused && !reply.error.isEmpty())
+            choice.refused << reply.error;
+        if (!reply.tlsError.isEmpty())
+            choice.tlsErrors << candidate + QStringLiteral(": ") + reply.tlsError;
+        return reply.ok;
     };
     if (!ws.hasLogin()) {
         choice.noLogin = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/HttpClient.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,17 +45,16 @@ QString PickServer(const QStringList& candidates,
 // One "/ack" call to a candidate (fields ID, the time as yymmdd-hhmmss, and
 // DB=VELTRAN). Both outcomes are logged; a failure is also recorded in
 // ERROR_DNS.INI under "DNS" + position with the address and the time. A
-// candidate that is not an https address is not called; why is put in
-// *refusal when given. When the TLS layer refused the candidate (its
-// certificate), its reason follows the address in the log entry and is put
-// in *tlsError when given.
-bool ProbeServer(const WebService& ws, int position, const QString& address,
-                 QString* refusal = nullptr, QString* tlsError = nullptr);
+// candidate that is not an https address is not called (refused, and the
+// error says why). When the TLS layer refused the candidate (its
+// certificate), its reason (tlsError) follows the address in the log entry.
+// The result's ok is the flag: the candidate answered.
+HttpResult ProbeServer(const WebService& ws, int position, const QString& address);
 
 // Fetches the server-list file into the program folder, directly (never
-// through the proxy); true when it arrived. An address that is not https is
-// not called; why is put in *refusal when given.
-bool DownloadServerList(const WebService& ws, const QString& address, QString* refusal = nullptr);
+// through the proxy); ok when it arrived. An address that is not https is
+// not called (refused, and the error says why).
+HttpResult DownloadServerList(const WebService& ws, const QString& address);
 
 // What a server choice found. The context shows it once the call is over:
 // ServerUrl, and when a list was read ServicePath and UrlList, and when a

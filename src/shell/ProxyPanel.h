@@ -7,7 +7,7 @@ class QCheckBox;
 class QLineEdit;
 
 // The proxy settings of the web-service client (" Proxy Settings"). The
-// controls keep the object names of the original form (eServer, cbProxy, ...).
+// controls carry the object names the tests look up (eServer, cbProxy, ...).
 class ProxyPanel : public RoundedPanel
 {
     Q_OBJECT

@@ -33,8 +33,8 @@ class ReportPreviewPanel;
 // The main window: the three entry pages, the command buttons, the
 // navigator of the patient list and the floating panels. It shows and
 // forwards; the operations live in the entry subsystem and the context.
-// The controls keep the object names of the original form (btDemo,
-// Notebook, p1, Panel1, Timer1, ...), by which tests and readers find them.
+// The controls carry the object names the tests look up (btDemo,
+// Notebook, p1, Panel1, Timer1, ...).
 class TfRemoteForm : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // forward to the order operations; the reports they print appear in the
 // report preview like the main window's own.
 #include "app/Tdm.h"
+#include "entry/PatientRecords.h"
 #include "entry/windows/Tfcollect.h"
 #include "platform/widgets/ErrorBox.h"
 #include "server/order/BagCount.h"
@@ -55,6 +56,7 @@ void TfRemoteForm::btSendBatchClick()
     sendListButton_->setEnabled(false);
     const auto enable = qScopeGuard([this] { sendListButton_->setEnabled(true); });
     WindowSendProgress progress(*connectingPanel_, FinalList);
+    SavePatient(dm_);
     SendFinalList(dm_, {bags, versionLabel_->text()}, progress);
 }
 

@@ -27,7 +27,7 @@ QString versionLabelText(const QWidget* window)
 void TfRemoteForm::wireReports()
 {
     // While the window lives, every report produced is shown here.
-    reportPreview_ = new ReportPreviewPanel(dm_.ReportPrinter, orderListPanel_->body());
+    reportPreview_ = new ReportPreviewPanel(dm_.reportPrinter, orderListPanel_->body());
     auto* layout = new QVBoxLayout(orderListPanel_->body());
     layout->setContentsMargins(4, 0, 4, 4);
     layout->addWidget(reportPreview_);

@@ -4,7 +4,6 @@
 #include "app/SetupNotices.h"
 #include "app/Tdm.h"
 #include "app/windows/TfPass.h"
-#include "entry/PatientRecords.h"
 #include "entry/windows/Tfcollect.h"
 #include "help/windows/TfHelp.h"
 #include "platform/core/Clock.h"
@@ -45,7 +44,6 @@ int main(int argc, char** argv)
     UseWindowPrompts windowPrompts(prompts);
     SystemClock clock;
     TDM dm(prompts, clock, app.arguments().mid(1));
-    InstallPatientRules(dm);
     // What the launcher could not prepare is told first, in its own words;
     // the program's children do not inherit it.
     const Notice preparation =
@@ -54,10 +52,10 @@ int main(int argc, char** argv)
     if (!preparation.instruction.isEmpty())
         ShowNotice(prompts, preparation);
     // without its database the program could not even check a login
-    if (const QString missing = MissingDatabaseMessage(programFolder()); !missing.isEmpty()) {
+    if (const DatabaseCheck database = CheckProgramDatabase(programFolder()); !database.ok) {
         // a failed preparation already said why there is none
         if (preparation.instruction.isEmpty())
-            prompts.ShowNotice(QStringLiteral("No database"), missing);
+            prompts.ShowNotice(QStringLiteral("No database"), database.error);
         return 1;
     }
     try {

@@ -1,12 +1,13 @@
 #include "platform/print/Printers.h"
 
+#include "PrintRigTest.h"
+
 #include <gtest/gtest.h>
 
 // Runs against the private CUPS server of the test rig.
 TEST(Printers, NamesComeFromCups)
 {
-    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-        GTEST_SKIP() << "no CUPS server of the test rig";
+    SKIP_WITHOUT_PRINT_RIG();
     const QStringList printers = InstalledPrinters();
     ASSERT_FALSE(printers.isEmpty());
     EXPECT_EQ(PrinterDisplayName(0), printers[0]);

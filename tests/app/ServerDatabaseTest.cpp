@@ -2,6 +2,7 @@
 // (the test rig's own server).
 #include "RigServer.h"
 #include "TestFolder.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ScriptedPrompts.h"
@@ -20,18 +21,16 @@ TEST(ServerDatabase, OlderDatabaseIsUpgradedOnceWithoutALocalFile)
 
     TestFolder first;
     RigServer::useIn(first, spec, QStringLiteral("1"));
-    TDM dmFirst(prompts, clock);
-    dmFirst.DataModuleCreate();
-    EXPECT_TRUE(dmFirst.SchemaUpgraded);
-    EXPECT_EQ(dmFirst.ibdb.databaseName(), spec);
+    const auto dmFirst = StartedContext(prompts, clock);
+    EXPECT_TRUE(dmFirst->SchemaUpgraded);
+    EXPECT_EQ(dmFirst->ibdb.databaseName(), spec);
 
     TestFolder second;
     RigServer::useIn(second, spec, QStringLiteral("2"));
-    TDM dmSecond(prompts, clock);
-    dmSecond.DataModuleCreate();
-    EXPECT_FALSE(dmSecond.SchemaUpgraded);
+    const auto dmSecond = StartedContext(prompts, clock);
+    EXPECT_FALSE(dmSecond->SchemaUpgraded);
 
-    EXPECT_EQ(dmSecond.ibdb
+    EXPECT_EQ(dmSecond->ibdb
                   .select(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
                                          "RDB$RELATION_NAME = 'PATFILE' AND RDB$FIELD_NAME "
                                          "IN ('INSID', 'RLABID', 'HL7ZE')"))

@@ -30,12 +30,14 @@ TEST(StartChecks, MissingDatabaseSaysWhatIsMissingAndHowToMakeIt)
             folder.write(QStringLiteral("SERVER.TXT"), c.serverTxt);
         if (c.localFile)
             folder.installDatabase();
-        const QString message = MissingDatabaseMessage(folder.path());
+        const DatabaseCheck check = CheckProgramDatabase(folder.path());
         if (c.message) {
-            EXPECT_TRUE(message.contains(QString::fromUtf8(c.message)))
-                << c.name << ": " << message.toStdString();
+            EXPECT_FALSE(check.ok) << c.name;
+            EXPECT_TRUE(check.error.contains(QString::fromUtf8(c.message)))
+                << c.name << ": " << check.error.toStdString();
         } else {
-            EXPECT_EQ(message, QString()) << c.name;
+            EXPECT_TRUE(check.ok) << c.name;
+            EXPECT_EQ(check.error, QString()) << c.name;
         }
     }
 }

@@ -33,11 +33,8 @@
 #include <QTimer>
 #include <utime.h>
 
-void ClinicDay::SetUp()
+void ClinicDay::SetUpOnRig()
 {
-    if (!PrintCapture::available())
-        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-    SyncTest::SetUp();
     // a Monday morning at the clinic
     clock.set(QDateTime(QDate(2026, 12, 14), QTime(8, 30)));
     // the site's name and the login it was given at installation (the
@@ -81,11 +78,6 @@ void ClinicDay::TearDown()
     main.reset();
     capture.reset();
     SyncTest::TearDown();
-}
-
-void ClinicDay::prepareContext(TDM& context)
-{
-    InstallPatientRules(context);
 }
 
 void ClinicDay::click(QWidget* in, const char* name)

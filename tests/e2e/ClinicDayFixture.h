@@ -2,6 +2,7 @@
 
 #include "NamedChild.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "RecordingBrowser.h"
 #include "SyncFixture.h"
 #include "entry/windows/Tfcollect.h"
@@ -24,7 +25,7 @@
 // names a laboratory simulator of its own; labels and reports go to the
 // rig's CUPS queues, whose jobs the capture hands back. The helpers drive
 // the windows as a person does: clicks, typing, answers in modal windows.
-class ClinicDay : public SyncTest
+class ClinicDay : public PrintRigTest<SyncTest>
 {
 protected:
     // A patient as typed on the demographics page.
@@ -37,9 +38,8 @@ protected:
         QString physician;
     };
 
-    void SetUp() override;
+    void SetUpOnRig() override;
     void TearDown() override;
-    void prepareContext(TDM& context) override;
 
     // The main window is shown: the login window comes up over it and is
     // answered with the user name and password; the start-up check then

@@ -34,8 +34,6 @@ protected:
         startContext();
     }
 
-    void prepareContext(TDM& context) override { InstallPatientRules(context); }
-
     // A stored patient that passes DemographicsComplete.
     void addCompletePatient(const QString& last = QStringLiteral("DOE"))
     {

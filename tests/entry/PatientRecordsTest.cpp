@@ -46,10 +46,10 @@ TEST_F(PatientRecordsTest, SaveTrimsNamesBuildsParamsAndDerivesThePayer)
 
     // another patient shows its own (empty) grid; coming back shows the stored one
     NewPatient(*dm);
-    EXPECT_EQ(dm->ParamValues, ParseParams(QString()));
+    EXPECT_EQ(dm->patients.paramValues, ParseParams(QString()));
     dm->tbPats.first();
-    EXPECT_EQ(dm->ParamValues.value(0), QStringLiteral("12.5"));
-    EXPECT_EQ(dm->ParamValues.value(8), QStringLiteral("NO"));
+    EXPECT_EQ(dm->patients.paramValues.value(0), QStringLiteral("12.5"));
+    EXPECT_EQ(dm->patients.paramValues.value(8), QStringLiteral("NO"));
 
     // a code that is not listed clears the payer, also one set by an import
     dm->ibdb.execute(QStringLiteral("update patfile set INSID='XX', PAYERID='999' where labid=?"),
@@ -80,7 +80,7 @@ TEST_F(PatientRecordsTest, ParamsRoundTripThroughARestart)
     SavePatient(*dm);
     startContext();
     dm->tbPats.last();
-    EXPECT_EQ(dm->ParamValues, values);
+    EXPECT_EQ(dm->patients.paramValues, values);
     EXPECT_EQ(ParseParams(QStringLiteral("P9=x\nP2=y")),
               (QStringList{QString(), QStringLiteral("y"), QString(), QString(), QString(),
                            QString(), QString(), QString(), QStringLiteral("x")}));
@@ -92,9 +92,9 @@ TEST_F(PatientRecordsTest, TypedFieldsKeepTheGridsUnsavedCells)
     EditParams(*dm);
     SetParamCell(*dm, 2, QStringLiteral("150"));
     dm->tbPats.setValue(QStringLiteral("PNAME"), QStringLiteral("A"));
-    EXPECT_EQ(dm->ParamValues.value(1), QStringLiteral("150"));
+    EXPECT_EQ(dm->patients.paramValues.value(1), QStringLiteral("150"));
     dm->tbPats.cancel();
-    EXPECT_EQ(dm->ParamValues.value(1), QString());
+    EXPECT_EQ(dm->patients.paramValues.value(1), QString());
 }
 
 TEST_F(PatientRecordsTest, DemographicsNeedNamesAndAPositiveAge)

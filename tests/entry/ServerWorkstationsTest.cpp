@@ -3,6 +3,7 @@
 #include "RigServer.h"
 #include "TestFolder.h"
 #include "app/ConfigKeys.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "entry/PatientIds.h"
 #include "platform/core/Clock.h"
@@ -25,8 +26,7 @@ TEST(ServerWorkstations, SharedDatabaseGivesUniqueIdsAndOwnSpecimenIds)
     for (const QString& number : numbers) {
         folders.push_back(std::make_unique<TestFolder>());
         RigServer::useIn(*folders.back(), spec, number);
-        contexts.push_back(std::make_unique<TDM>(prompts, clock));
-        contexts.back()->DataModuleCreate();
+        contexts.push_back(StartedContext(prompts, clock));
     }
 
     QSet<int> labIds;

@@ -3,19 +3,16 @@
 // leaves a log line and the patient stored.
 #include "ImportFixture.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "platform/print/Spooler.h"
 
 namespace {
 
-class AutoPrint : public ImportFixture
+class AutoPrint : public PrintRigTest<ImportFixture>
 {
 protected:
-    void SetUp() override
+    void SetUpOnRig() override
     {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        ImportFixture::SetUp();
-        Spooler::setCurrentPrinter(QString());
         dm->config().AddConfig(Config::BarcodePrinter, QStringLiteral("LABELS"));
     }
 

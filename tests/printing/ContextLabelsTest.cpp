@@ -5,18 +5,15 @@
 
 #include "ContextTest.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 
 namespace {
 
-class ContextLabels : public ContextTest
+class ContextLabels : public PrintRigTest<ContextTest>
 {
 protected:
-    void SetUp() override
+    void SetUpOnRig() override
     {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        ContextTest::SetUp();
-        Spooler::setCurrentPrinter(QString());
         clock.set(QDateTime(QDate(2025, 11, 2), QTime(9, 41)));
         {
             const char* const statements[] = {

@@ -3,6 +3,7 @@
 #include "printing/LabelOperations.h"
 
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "TestFolder.h"
 #include "app/ConfigStore.h"
 #include "app/labeldriver/Tagwell.h"
@@ -17,14 +18,11 @@ namespace {
 
 const QByteArray EplHeader("\nN\nq450\nD12\n");
 
-class LabelOperations : public ::testing::Test
+class LabelOperations : public PrintRigTest<>
 {
 protected:
-    void SetUp() override
+    void SetUpOnRig() override
     {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        Spooler::setCurrentPrinter(QString());
         openTestDatabase(db_, folder_.installDatabase());
         const char* const statements[] = {
             "INSERT INTO DEPTS VALUES ('HEM', 'Hematology', 'HE')",

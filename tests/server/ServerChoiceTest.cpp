@@ -173,7 +173,7 @@ TEST_F(TransportTest, ProbeOutcomeFollowsTheStatus)
             f << FormField{QStringLiteral("path"), QStringLiteral("/ack")};
             sim.fault(f);
         }
-        EXPECT_EQ(ProbeServer(web(), 1, sim.serviceUrl()), c.answered)
+        EXPECT_EQ(ProbeServer(web(), 1, sim.serviceUrl()).ok, c.answered)
             << (c.fault.isEmpty() ? "plain" : c.fault.first().value.toStdString());
     }
 }
@@ -250,7 +250,7 @@ TEST_F(TransportTest, ProxyFromTheSettings)
     refused.password = QStringLiteral("wrong");
     dm->web2.setProxy(refused);
     QFile::remove(folder.file(QStringLiteral("servers_dns_emp.ini")));
-    EXPECT_TRUE(DownloadServerList(web(), dm->addresses.DnsUrl));
+    EXPECT_TRUE(DownloadServerList(web(), dm->addresses.DnsUrl).ok);
     EXPECT_EQ(ResolveServer(web()).serverUrl, QString())
         << "the web client itself must go through the proxy";
 }

@@ -5,6 +5,7 @@
 #include "EntryFixture.h"
 #include "NamedChild.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "entry/ProcedureSelection.h"
 #include "entry/windows/Tfcollect.h"
 #include "platform/print/Spooler.h"
@@ -16,15 +17,11 @@
 #include <QTest>
 #include <QThread>
 
-class LabelButtonsTest : public EntryFixture
+class LabelButtonsTest : public PrintRigTest<EntryFixture>
 {
 protected:
-    void SetUp() override
+    void SetUpOnRig() override
     {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        EntryFixture::SetUp();
-        Spooler::setCurrentPrinter(QString());
         dm->config().AddConfig(Config::BarcodePrinter, QStringLiteral("LABELS"));
         w = std::make_unique<TfRemoteForm>(*dm);
         w->FormCreate();

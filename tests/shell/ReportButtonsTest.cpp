@@ -4,6 +4,7 @@
 #include "EntryFixture.h"
 #include "NamedChild.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "entry/windows/Tfcollect.h"
 #include "platform/widgets/DocumentPageView.h"
 #include "platform/widgets/ErrorBox.h"
@@ -137,8 +138,7 @@ TEST_F(ReportButtons, printAndSaveAsPdfFromThePreview)
     click("btSavePdf");
     EXPECT_EQ(errorsShown(), QStringList());
 
-    if (!PrintCapture::available())
-        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    SKIP_WITHOUT_PRINT_RIG();
     PrintCapture capture;
     click("btPrint");
     const QByteArray job = capture.nextJob(QStringLiteral("Office_Laser"));

@@ -21,11 +21,9 @@ namespace {
 class SendButtons : public SendFixture
 {
 protected:
-    void SetUp() override
+    void SetUpOnRig() override
     {
-        SendFixture::SetUp();
-        if (IsSkipped())
-            return;
+        SendFixture::SetUpOnRig();
         addPatients(2);
         w = std::make_unique<TfRemoteForm>(*dm);
         w->FormCreate();
@@ -43,8 +41,6 @@ protected:
                          panel->status()));
         });
     }
-
-    void prepareContext(TDM& context) override { InstallPatientRules(context); }
 
     void TearDown() override
     {

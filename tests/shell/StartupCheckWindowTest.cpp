@@ -51,8 +51,6 @@ protected:
         SyncTest::TearDown();
     }
 
-    void prepareContext(TDM& context) override { InstallPatientRules(context); }
-
     // The start-up timer fires.
     void fire() { Q_EMIT w->startupCheckDue(); }
 

@@ -9,13 +9,13 @@
 
 bool programDatabaseExists()
 {
-    return MissingDatabaseMessage(programFolder()).isEmpty();
+    return CheckProgramDatabase(programFolder()).ok;
 }
 
 void requireProgramDatabase()
 {
-    if (const QString missing = MissingDatabaseMessage(programFolder()); !missing.isEmpty())
-        throw KestrovaError(missing);
+    if (const DatabaseCheck database = CheckProgramDatabase(programFolder()); !database.ok)
+        throw KestrovaError(database.error);
 }
 
 std::unique_ptr<Database> openProgramDatabase()

@@ -1,12 +1,10 @@
 // The order import from the command line: one folder run, the same as the
 // import page's "Import External Orders".
 #include "CliCommand.h"
+#include "CliContext.h"
 #include "CliDatabase.h"
-#include "ConsolePrompts.h"
-#include "app/Tdm.h"
 #include "import/FolderRun.h"
 #include "import/ImportFolderSetting.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 
@@ -23,10 +21,8 @@ int runImport(const QCommandLineParser& parser, const QStringList&)
     if (args.size() > 1)
         throw KestrovaError(QStringLiteral("usage: ") + kUsage);
     requireProgramDatabase();
-    ConsolePrompts prompts;
-    SystemClock clock;
-    TDM dm(prompts, clock);
-    dm.DataModuleCreate();
+    CliContext c;
+    TDM& dm = c.dm;
     const QString mask = args.isEmpty() ? ImportFolderMask(dm)
                                         : withTrailingSeparator(QDir(args[0]).absolutePath()) +
                                               QStringLiteral("*.*");

@@ -9,8 +9,8 @@ class QLineEdit;
 class QTimer;
 
 // The login window: user name and password of the account. It fades in
-// when shown; a failed login ends the program. The controls keep the object
-// names of the original form (eUser, eKey, AdvGlowButton1, Timer1, ...).
+// when shown; a failed login ends the program. The controls carry the object
+// names the tests look up (eUser, eKey, AdvGlowButton1, Timer1, ...).
 class TfPass : public QDialog
 {
     Q_OBJECT

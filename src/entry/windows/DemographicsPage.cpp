@@ -275,7 +275,7 @@ void DemographicsPage::showParams()
 {
     const QScopedValueRollback showing(showingParams_, true);
     for (int row = 1; row <= ParamRowCount; ++row)
-        parameters_->item(row - 1, 1)->setText(dm_.ParamValues.value(row - 1));
+        parameters_->item(row - 1, 1)->setText(dm_.patients.paramValues.value(row - 1));
 }
 
 void DemographicsPage::focusLastName()

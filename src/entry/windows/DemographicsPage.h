@@ -15,7 +15,7 @@ class QTableWidget;
 // Page 0 of the main window ("p1"): the current patient's demographics,
 // hospital and insurance data, parameters, notes and procedure lines. The
 // boxes follow the patient list; the buttons' commands go to the main
-// window. The controls keep the object names of the original form (eLast,
+// window. The controls carry the object names the tests look up (eLast,
 // btSelect, ...).
 class DemographicsPage : public QWidget
 {

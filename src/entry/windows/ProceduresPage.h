@@ -12,7 +12,7 @@ class QTableView;
 // Page 1 of the main window ("p2"): the catalogue with its search box and
 // tabs, the current catalogue row, and the current patient's selected
 // procedures. What the user does goes to the main window through the
-// signals. The controls keep the object names of the original form
+// signals. The controls carry the object names the tests look up
 // (Edit1, tabs, DBAdvGrid2, ...).
 class ProceduresPage : public QWidget
 {

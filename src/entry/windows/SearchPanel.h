@@ -11,7 +11,7 @@ class SearchGridModel;
 // The floating patient search (" Search"): a grid of the patient list that
 // follows it both ways, with a search bar (find next and previous,
 // highlighting, match case). Choosing a row makes that patient current.
-// The controls keep the object names of the original form (DBAdvGrid1,
+// The controls carry the object names the tests look up (DBAdvGrid1,
 // eFind, ...).
 class SearchPanel : public RoundedPanel
 {

@@ -8,7 +8,7 @@ class QListWidget;
 
 // The floating list of frequently ordered procedures (" Select Procedures"):
 // tick procedures and add them to the current patient at once. The controls
-// keep the object names of the original form (chkProcs, cbByDesc, ...).
+// carry the object names the tests look up (chkProcs, cbByDesc, ...).
 class SelectionPanel : public RoundedPanel
 {
     Q_OBJECT

@@ -12,7 +12,7 @@ class QTimeEdit;
 
 // Collection times of the current patient's procedures: tick procedures,
 // pick a date and a time, "Apply Date/Time"; "Close" stores the times. The
-// controls keep the object names of the original form (CollList, dt, tm,
+// controls carry the object names the tests look up (CollList, dt, tm,
 // btCorrect, btClose).
 class Tfcollect : public QDialog
 {

@@ -13,8 +13,8 @@ class QPushButton;
 // The help window: borderless, white, maximised. A banner with "Help
 // Documents" across the top, on the left (Panel1) a link with an icon for
 // each help document of HELP.URL and the Close button, and the browser (wb)
-// showing the chosen document. The controls keep the object names of the
-// original form (Image1, Label1, Panel1, icon, i1, lb1, ..., btClose, wb).
+// showing the chosen document. The controls carry the object names the tests
+// look up (Image1, Label1, Panel1, icon, i1, lb1, ..., btClose, wb).
 class TfHelp : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "import/windows/ImportPage.h"
 
 #include "app/Tdm.h"
+#include "entry/PatientRecords.h"
 #include "import/FolderRun.h"
 #include "import/ImportFolderSetting.h"
 #include "platform/widgets/ErrorBox.h"
@@ -88,8 +89,12 @@ void ImportPage::step()
     const bool ok = reportErrors(
         [this, &more] {
             more = run_->Next();
-            if (!more)
+            if (!more) {
+                // the list is read again: what was typed meanwhile is stored
+                // first; what cannot be stored yet is shown and stays typed
+                reportErrors([this] { SavePatient(dm_); }, this);
                 run_->Finish();
+            }
         },
         this);
     if (ok && more)

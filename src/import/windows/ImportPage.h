@@ -16,7 +16,7 @@ class QPushButton;
 // import subsystem and lets it handle one file at a time between the
 // window's events, so the window stays responsive: the progress bar moves
 // over the files of the run and each line of the import log appears as it
-// is written. The controls keep the object names of the original form
+// is written. The controls carry the object names the tests look up
 // (BrowseDir, ValMemo, btReadFiles, ...).
 class ImportPage : public QWidget
 {

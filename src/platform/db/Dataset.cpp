@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTime>
 
 namespace {
@@ -552,14 +553,9 @@ void Dataset::recalc(int row)
     if (!calc_ || inCalc_ || row < 0 || row >= rows_.size())
         return;
     inCalc_ = true;
-    try {
-        DatasetRecord rec(*this, row);
-        calc_(rec);
-    } catch (...) {
-        inCalc_ = false;
-        throw;
-    }
-    inCalc_ = false;
+    const auto done = qScopeGuard([this] { inCalc_ = false; });
+    DatasetRecord rec(*this, row);
+    calc_(rec);
 }
 
 void Dataset::edit()

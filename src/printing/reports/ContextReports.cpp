@@ -33,12 +33,12 @@ PageDocument BarcodeSheetDocument(TDM& dm, const QString& versionCaption)
 
 void PrintReport(TDM& dm, const PageDocument& document)
 {
-    dm.ReportPrinter.print(document);
+    dm.reportPrinter.print(document);
 }
 
 bool ShowReport(TDM& dm, const PageDocument& document)
 {
-    return dm.ReportPrinter.show(document);
+    return dm.reportPrinter.show(document);
 }
 
 QString VersionCaption(const TDM& dm)

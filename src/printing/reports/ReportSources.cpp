@@ -5,5 +5,5 @@
 ReportSources ReportSourcesOf(TDM& dm)
 {
     return ReportSources{dm.ibdb,    dm.config(), dm.account,
-                         dm.clock(), dm.ExeDir,   dm.ReportPrinter.spooler()};
+                         dm.clock(), dm.ExeDir,   dm.reportPrinter.spooler()};
 }

@@ -16,7 +16,7 @@ class QSlider;
 // the printer and under the title the report was produced with), "Save as
 // PDF" and "Close". While it lives it is the preview of the document
 // printer it was given, so that every report produced is shown here.
-// The controls keep the object names of the original form (lbPrinter,
+// The controls carry the object names the tests look up (lbPrinter,
 // Page, btPrev, btNext, btPrint, btClosePrn, zoom).
 class ReportPreviewPanel : public QWidget, public DocumentPreview
 {

@@ -17,7 +17,7 @@ class QVBoxLayout;
 // The printer settings: the label printer and the report printer among the
 // installed printers, the label width and margins, the graphic driver and
 // the label preview. Every choice is stored in the configuration at once.
-// The controls keep the object names of the original form (rgPrinters1,
+// The controls carry the object names the tests look up (rgPrinters1,
 // bcSize, cbGraph, ...).
 class TfPrint : public QDialog
 {

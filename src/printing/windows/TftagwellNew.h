@@ -12,8 +12,8 @@ class LabelPageView;
 // The label preview: shows a drawn label at 300 per cent with the printer it
 // will go to; "Print Label" prints it there, "Save as PDF" keeps it as a
 // file. Shown without blocking when the driver previews instead of printing
-// (install it with TTagwell::setPreview). The controls keep the object
-// names of the original form (lbl1, Page, btn1, btSave).
+// (install it with TTagwell::setPreview). The controls carry the object
+// names the tests look up (lbl1, Page, btn1, btSave).
 class TftagwellNew : public QDialog, public LabelPreview
 {
     Q_OBJECT

@@ -2,7 +2,6 @@
 
 #include "app/ConfigKeys.h"
 #include "app/Tdm.h"
-#include "entry/PatientRecords.h"
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/UserPrompts.h"
@@ -72,7 +71,12 @@ bool ConfirmSendFinalList(UserPrompts& prompts)
 
 SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& progress)
 {
-    SavePatient(dm);
+    // The list is read from the database and the sent patients are cleared
+    // from it: a patient still being typed would be left out, and its typing
+    // lost when the list is read again.
+    if (dm.tbPats.isEditing())
+        throw KestrovaError(
+            QStringLiteral("Store the patient being typed before the list is sent."));
     SendOutcome outcome;
     progress.showPanel(QStringLiteral("Sending Patients Orders..."));
     const auto atTheEnd = qScopeGuard([&dm, &progress] {

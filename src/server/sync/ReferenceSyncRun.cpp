@@ -1,9 +1,10 @@
 #include "server/sync/ReferenceSyncRun.h"
 
 #include "app/Tdm.h"
-#include "entry/PatientRecords.h"
 #include "platform/core/Error.h"
 #include "server/sync/CatalogueClosed.h"
+
+#include <QScopeGuard>
 
 QString SyncStatusText(ReferenceData data)
 {
@@ -23,36 +24,29 @@ SyncOutcome RunReferenceSync(TDM& dm, SyncProgress& progress, ReferenceData data
 {
     progress.setStatus(SyncStatusText(data));
     progress.showPanel();
+    const auto hide = qScopeGuard([&progress] { progress.hidePanel(); });
     SyncOutcome out;
-    try {
-        switch (data) {
-        case ReferenceData::Departments:
-            out = SyncDepartments(dm);
-            break;
-        case ReferenceData::Procedures:
-            out = SyncProcedures(dm);
-            break;
-        case ReferenceData::AccountCounters:
-            out = SyncUsageCounters(dm, false);
-            break;
-        case ReferenceData::AllCounters:
-            out = SyncUsageCounters(dm, true);
-            break;
-        }
-    } catch (...) {
-        progress.hidePanel();
-        throw;
+    switch (data) {
+    case ReferenceData::Departments:
+        out = SyncDepartments(dm);
+        break;
+    case ReferenceData::Procedures:
+        out = SyncProcedures(dm);
+        break;
+    case ReferenceData::AccountCounters:
+        out = SyncUsageCounters(dm, false);
+        break;
+    case ReferenceData::AllCounters:
+        out = SyncUsageCounters(dm, true);
+        break;
     }
-    progress.hidePanel();
     return out;
 }
 
 bool ReopenWorkingData(TDM& dm)
 {
-    try {
-        SavePatient(dm);
-    } catch (const KestrovaError&) {
-        // What is being typed cannot be stored yet (a date half typed, a
+    if (dm.tbPats.isEditing()) {
+        // What is being typed could not be stored (a date half typed, a
         // rule that refuses it): it stays on the screen as it is, and the
         // connection stays open under it.
         withCatalogueClosed(dm, [] { return true; });

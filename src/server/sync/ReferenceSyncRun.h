@@ -37,9 +37,10 @@ QString SyncStatusText(ReferenceData data);
 SyncOutcome RunReferenceSync(TDM& dm, SyncProgress& progress, ReferenceData data);
 
 // Closes and opens the connection and the entry datasets so that the
-// windows show refreshed data, on the patient that was current. A patient
-// being typed is saved first; when it cannot be saved, the connection stays
-// open, only the catalogue is read again, and the result is false.
+// windows show refreshed data, on the patient that was current. The window
+// stores a patient being typed first; when it could not, the typing stays,
+// the connection stays open, only the catalogue is read again, and the
+// result is false.
 bool ReopenWorkingData(TDM& dm);
 
 // The forced update: departments, catalogue and this account's counters,

@@ -3,6 +3,8 @@
 #include "app/ConfigKeys.h"
 #include "app/SystemInfo.h"
 #include "app/Tdm.h"
+#include "entry/PatientRecords.h"
+#include "platform/core/Error.h"
 #include "platform/net/HttpClient.h"
 #include "platform/widgets/ErrorBox.h"
 #include "server/sync/StartupCheck.h"
@@ -15,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -89,23 +92,30 @@ void LaboratoryControls::Timer1Timer()
     checkDone_ = true;
     setVersionLabel();
     PanelProgress progress(*w_.communication);
-    const auto hideAll = [this] {
-        w_.communication->hide();
-        showServerUrl();
-    };
+    storeTyping();
     StartupCheckReport report;
-    try {
+    {
+        const auto hideAll = qScopeGuard([this] {
+            w_.communication->hide();
+            showServerUrl();
+        });
         report = RunStartupCheck(dm_, progress);
-    } catch (...) {
-        hideAll();
-        throw;
     }
-    hideAll();
     if (report.newVersion)
         w_.newVersion->announce(*report.newVersion);
     w_.prices->setVisible(report.priceRight);
     if (!report.messageAddress.isEmpty())
         dm_.ShowWebPage(report.messageAddress);
+}
+
+void LaboratoryControls::storeTyping()
+{
+    try {
+        SavePatient(dm_);
+    } catch (const KestrovaError&) {
+        // what the database refuses as it stands stays typed: the reload
+        // leaves it open, and the start-up check reports that it did
+    }
 }
 
 void LaboratoryControls::showServerUrl()
@@ -121,25 +131,16 @@ void LaboratoryControls::btGetLabIDClick()
 void LaboratoryControls::runSync(ReferenceData data)
 {
     PanelProgress progress(*w_.communication);
-    try {
-        RunReferenceSync(dm_, progress, data);
-    } catch (...) {
-        showServerUrl();
-        throw;
-    }
-    showServerUrl();
+    const auto shown = qScopeGuard([this] { showServerUrl(); });
+    RunReferenceSync(dm_, progress, data);
 }
 
 void LaboratoryControls::WebURLDblClick()
 {
     PanelProgress progress(*w_.communication);
-    try {
-        ForcedUpdate(dm_, progress);
-    } catch (...) {
-        showServerUrl();
-        throw;
-    }
-    showServerUrl();
+    storeTyping();
+    const auto shown = qScopeGuard([this] { showServerUrl(); });
+    ForcedUpdate(dm_, progress);
 }
 
 void LaboratoryControls::LMDNImage1DblClick()

@@ -85,6 +85,8 @@ private:
     // The pass-key window; false when there is none or the key was wrong.
     bool passKeyAccepted();
     void showServerUrl();
+    // Stores a patient being typed before the working data is read again.
+    void storeTyping();
 
     TDM& dm_;
     LaboratoryWidgets w_;

@@ -4,6 +4,7 @@
 
 #include <QProgressBar>
 #include <QRect>
+#include <QScopeGuard>
 #include <QString>
 
 class QAbstractItemModel;
@@ -28,12 +29,6 @@ template <typename Work> auto whileBusy(QProgressBar* bar, Work&& work)
 {
     bar->show();
     bar->repaint();
-    try {
-        auto result = work();
-        bar->hide();
-        return result;
-    } catch (...) {
-        bar->hide();
-        throw;
-    }
+    const auto hide = qScopeGuard([bar] { bar->hide(); });
+    return work();
 }

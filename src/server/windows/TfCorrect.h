@@ -16,7 +16,7 @@ class QTableView;
 // and the member id of the chosen row can be changed ("Save Changes", or
 // moving to another row); "Upload Corrected" sends every row with both
 // values filled. A failed upload keeps the list and the corrections on the
-// screen. The controls keep the object names of the original form
+// screen. The controls carry the object names the tests look up
 // (btNewBatch, AdvGlowButton1, DBEdit1, eLast, InsCombo, DBEdit2,
 // CRDBGrid1, btSavePat, pb, btClose, ...).
 class TfCorrect : public QDialog

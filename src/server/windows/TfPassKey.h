@@ -8,8 +8,8 @@ class QLineEdit;
 // The pass-key prompt: a borderless box centred on its parent with one
 // entry whose letters turn upper case and show as "o". Enter closes it;
 // it is accepted only when the entry equals the account's pass key, which
-// an empty pass key never does. The controls keep the object names of the
-// original form (Label1, Edit1, Label2).
+// an empty pass key never does. The controls carry the object names the tests
+// look up (Label1, Edit1, Label2).
 class TfPassKey : public QDialog
 {
     Q_OBJECT

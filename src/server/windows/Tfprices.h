@@ -13,7 +13,7 @@ enum class PriceSearch;
 
 // The account's procedure prices ("fprices"): loaded by "Get Account
 // Prices", narrowed by code and by description as the user types. The
-// controls keep the object names of the original form (btGetPrices, Edit1,
+// controls carry the object names the tests look up (btGetPrices, Edit1,
 // Edit2, btClean, DBGrid1, bar, btClose).
 class Tfprices : public QDialog
 {

@@ -1,6 +1,7 @@
 // Labels printed through the rig's CUPS queues, captured as the printer
 // receives them.
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "TestFolder.h"
 #include "app/labeldriver/Tagwell.h"
 #include "platform/print/PrintErrors.h"
@@ -10,16 +11,9 @@
 
 namespace {
 
-class TagwellPrint : public ::testing::Test
+class TagwellPrint : public PrintRigTest<>
 {
 protected:
-    void SetUp() override
-    {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        Spooler::setCurrentPrinter(QString());
-    }
-
     // A small specimen-like label: two texts and a barcode.
     void buildLabel(TTagwell& d)
     {

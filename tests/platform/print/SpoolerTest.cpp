@@ -1,6 +1,7 @@
 #include "platform/print/Spooler.h"
 
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "platform/print/PrintErrors.h"
 
 #include <cups/cups.h>
@@ -8,15 +9,9 @@
 
 namespace {
 
-class SpoolerTest : public ::testing::Test
+class SpoolerTest : public PrintRigTest<>
 {
 protected:
-    void SetUp() override
-    {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        Spooler::setCurrentPrinter(QString());
-    }
     Spooler main_{PrintCapture::mainServer()};
     Spooler noDefault_{PrintCapture::noDefaultServer()};
 };

@@ -1,6 +1,7 @@
 // Reports printed through the rig's CUPS queues: the report printer chosen
 // by REPORT.PRINTER, and the job as the printer receives it (a PDF).
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "ReportFixture.h"
 #include "platform/print/Printers.h"
 #include "printing/reports/ContextReports.h"
@@ -8,17 +9,10 @@
 
 namespace {
 
-class ReportPrinting : public ReportFixture
+class ReportPrinting : public PrintRigTest<ReportFixture>
 {
 protected:
-    void SetUp() override
-    {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        ReportFixture::SetUp();
-        Spooler::setCurrentPrinter(QString());
-        addPatients(2);
-    }
+    void SetUpOnRig() override { addPatients(2); }
 
     void TearDown() override { Spooler::setCurrentPrinter(QString()); }
 

@@ -2,6 +2,7 @@
 // the rig's CUPS server.
 #include "NamedChild.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "TestFolder.h"
 #include "app/ConfigStore.h"
 #include "platform/core/Error.h"
@@ -20,16 +21,10 @@
 
 namespace {
 
-class PrinterWindows : public ::testing::Test
+class PrinterWindows : public PrintRigTest<>
 {
 protected:
-    void SetUp() override
-    {
-        if (!PrintCapture::available())
-            GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-        Spooler::setCurrentPrinter(QString());
-        openTestDatabase(db_, folder_.installDatabase());
-    }
+    void SetUpOnRig() override { openTestDatabase(db_, folder_.installDatabase()); }
     QString stored(const char* key) { return config_.GetConfig(QString::fromLatin1(key)); }
 
     TestFolder folder_;

@@ -2,11 +2,8 @@
 
 #include "server/RemoteCalls.h"
 
-void SendFixture::SetUp()
+void SendFixture::SetUpOnRig()
 {
-    if (!PrintCapture::available())
-        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
-    TransportTest::SetUp();
     addClinicCatalogue(database());
     setConfig(QStringLiteral("USER.NAME"), QStringLiteral("ACME CLINIC"));
     setConfig(QStringLiteral("BARCODE.PRINTER"), QStringLiteral("LABELS"));

@@ -2,6 +2,7 @@
 
 #include "ClinicCatalogue.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "TransportFixture.h"
 #include "server/order/FinalListSend.h"
 
@@ -11,10 +12,10 @@
 // account ACME CLINIC 1234 and the CUPS rig: the bag labels and the
 // reports both go to the queue LABELS, so that the jobs arrive there in the
 // order they were printed.
-class SendFixture : public TransportTest
+class SendFixture : public PrintRigTest<TransportTest>
 {
 protected:
-    void SetUp() override;
+    void SetUpOnRig() override;
 
     struct Patient
     {

@@ -2,6 +2,7 @@
 // page's window and the working data reopened under a patient being typed.
 #include "ContextTest.h"
 #include "entry/PatientRecords.h"
+#include "platform/core/Error.h"
 #include "server/sync/ReferenceSync.h"
 #include "server/sync/StartupCheck.h"
 
@@ -65,8 +66,6 @@ protected:
         dm->tbPats.setValue(QStringLiteral("PNAME"), QStringLiteral("TYPED"));
     }
 
-    void prepareContext(TDM& context) override { InstallPatientRules(context); }
-
     QString storedFirstName()
     {
         return dm->ibdb.select(QStringLiteral("SELECT PNAME FROM PATFILE WHERE PLAST='SECOND'"))
@@ -75,8 +74,9 @@ protected:
     }
 };
 
-TEST_F(WorkingData, APatientBeingTypedIsSavedAndStaysCurrent)
+TEST_F(WorkingData, APatientStoredFirstStaysCurrent)
 {
+    SavePatient(*dm); // the window stores what is being typed first
     EXPECT_TRUE(ReopenWorkingData(*dm));
     EXPECT_EQ(storedFirstName(), QStringLiteral("TYPED"));
     EXPECT_FALSE(dm->tbPats.isEditing());
@@ -89,6 +89,7 @@ TEST_F(WorkingData, APatientThatCannotBeSavedKeepsTheConnection)
 {
     // the database refuses the row as it stands: a value too long for its two-letter column
     dm->tbPats.setValue(QStringLiteral("SEX"), QStringLiteral("FEMALE"));
+    EXPECT_THROW(SavePatient(*dm), KestrovaError);
     EXPECT_FALSE(ReopenWorkingData(*dm));
     EXPECT_TRUE(dm->tbPats.isEditing());
     EXPECT_EQ(dm->tbPats.text(QStringLiteral("PNAME")), QStringLiteral("TYPED"));

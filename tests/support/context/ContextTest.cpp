@@ -1,10 +1,10 @@
 #include "ContextTest.h"
 
+#include "app/StartedContext.h"
+
 void ContextTest::startContext(const QStringList& arguments)
 {
     closeDatabase();
     dm.reset();
-    dm = std::make_unique<TDM>(prompts, clock, arguments);
-    prepareContext(*dm);
-    dm->DataModuleCreate();
+    StartContext(dm, prompts, clock, arguments);
 }

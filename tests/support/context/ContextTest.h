@@ -20,8 +20,6 @@ protected:
     // arguments are those of the command line (a first one turns the
     // communication log on). The folder's own connection is closed first.
     void startContext(const QStringList& arguments = {});
-    // The new context before it starts: order entry installs its rules here.
-    virtual void prepareContext(TDM&) {}
 
     ScriptedPrompts prompts;
     FixedClock clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0))};

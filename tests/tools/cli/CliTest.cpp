@@ -4,6 +4,7 @@
 // against the same expectations.
 #include "LabsimProcess.h"
 #include "PrintCapture.h"
+#include "PrintRigTest.h"
 #include "ProgramFolderTest.h"
 
 #include <QDir>
@@ -328,8 +329,7 @@ TEST_F(Cli, SyncRunsTheStartupCheckWithoutWindows)
 
 TEST_F(Cli, LabelsGoToTheLabelPrinter)
 {
-    if (!PrintCapture::available())
-        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    SKIP_WITHOUT_PRINT_RIG();
     addAccountWithOnePatient();
 
     PrintCapture capture;
@@ -445,8 +445,7 @@ TEST_F(Cli, ReportsAsPdfFilesAndOnTheReportPrinter)
             QStringLiteral("X"), QStringLiteral("--print")},
            QString(), usage, 1);
 
-    if (!PrintCapture::available())
-        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    SKIP_WITHOUT_PRINT_RIG();
     setConfig(QStringLiteral("REPORT.PRINTER"), QStringLiteral("office_laser"));
     PrintCapture capture;
     expect({QStringLiteral("report"), QStringLiteral("barcode-sheet"), QStringLiteral("--print")},
@@ -460,8 +459,7 @@ TEST_F(Cli, ReportsAsPdfFilesAndOnTheReportPrinter)
 
 TEST_F(Cli, TheOrderListIsSentClearedAndItsBagsPrinted)
 {
-    if (!PrintCapture::available())
-        GTEST_SKIP() << PrintCapture::rigMissingText().toStdString();
+    SKIP_WITHOUT_PRINT_RIG();
     LabsimProcess sim;
     useLaboratory(sim);
     addAccountWithOnePatient();

@@ -3,6 +3,7 @@
 #include "RigServer.h"
 #include "TestFolder.h"
 #include "app/ConfigKeys.h"
+#include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ScriptedPrompts.h"
@@ -123,8 +124,8 @@ TEST(ProgramDatabase, ToolWorksWhileTheProgramRuns)
     folder.installDatabase();
     ScriptedPrompts prompts;
     FixedClock clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0))};
-    TDM dm(prompts, clock);
-    dm.DataModuleCreate();
+    const auto started = StartedContext(prompts, clock);
+    TDM& dm = *started;
     dm.config().AddConfig(Config::UserName, QStringLiteral("Riverside Clinic"));
 
     const CliRun get = runCli(

@@ -1,6 +1,10 @@
-// The order-entry datasets of the context: the patient list, the current
-// patient's procedure lines and the procedure catalogue.
-#include "app/Tdm.h"
+#include "app/PatientList.h"
+
+#include "app/Account.h"
+#include "app/InsuranceCodes.h"
+#include "app/LabIds.h"
+#include "app/PatientParams.h"
+#include "platform/core/Clock.h"
 
 namespace {
 const char* const kPatientColumns[] = {
@@ -32,29 +36,62 @@ void preparePatientList(Dataset& ds)
                            r.text(QStringLiteral("PNAME"))));
     });
 }
+
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
 } // namespace
 
-void TDM::OpenEntryDatasets()
+PatientList::PatientList(Database& db, ConfigStore& config, const Account& account,
+                         const Clock& clock, const QStringList& insuranceList)
+    : tbPats(db), tbPatProcs(db), tbProcs(db), paramValues(ParseParams(QString()))
 {
-    if (tbPats.selectSql().isEmpty())
-        preparePatientList(tbPats);
+    preparePatientList(tbPats);
+    tbPats.setNewRecordHook([&db, &config, &account, &clock](Dataset& ds) {
+        const LabIdRecord ids = AllocateLabId(db, config, account.WorkstationNo, clock.today());
+        ds.setValue(field("LABID"), ids.LABID);
+        ds.setValue(field("PAT_IDX"), ids.PAT_IDX);
+        ds.setValue(field("RLABID"), ids.RLABID);
+    });
+    tbPats.setBeforePostHook([this, &insuranceList](Dataset& ds) {
+        ds.setValue(field("PARAMS"), BuildParams(paramValues));
+        for (const char* name : {"PNAME", "PLAST"})
+            if (!ds.isNull(field(name)))
+                ds.setValue(field(name), ds.text(field(name)).trimmed());
+        ds.setValue(field("PAYERID"), PayerIdFor(insuranceList, ds.text(field("INSID"))));
+    });
+    tbPats.setDataChangeHook([this](const QString& changed) {
+        // A field typed in another box keeps the grid's unsaved cells; a new
+        // current patient (or a stored one) shows its own parameters.
+        if (changed.isEmpty() || changed == field("PARAMS"))
+            paramValues = ParseParams(tbPats.isOpen() && tbPats.currentRow() >= 0
+                                          ? tbPats.text(field("PARAMS"))
+                                          : QString());
+        if (changed.isEmpty())
+            RefreshProcedureLines();
+    });
+}
+
+void PatientList::Open()
+{
     tbPatProcs.setSelectSql(
         QStringLiteral("select * from v_DAILY where PAT_IDX=:PAT_IDX order by DEPTNAME"));
     tbProcs.setSelectSql(QStringLiteral("select * from v_procedures order by description"));
     tbPats.open();
-    RefreshPatientProcedures();
+    RefreshProcedureLines();
     tbProcs.close();
     tbProcs.open();
 }
 
-void TDM::CloseEntryDatasets()
+void PatientList::Close()
 {
     tbPatProcs.close();
     tbPats.close();
     tbProcs.close();
 }
 
-void TDM::RefreshPatientProcedures()
+void PatientList::RefreshProcedureLines()
 {
     tbPatProcs.close();
     tbPatProcs.setParam(QStringLiteral("PAT_IDX"), tbPats.isOpen() && tbPats.currentRow() >= 0
