@@ -37,10 +37,11 @@ sed -i -E \
   -e "s#^CaFile=.*#CaFile=$LABSIM_STATE/certs/ca.crt#" "$ini"
 # the service login of the [WebService] section, and a workstation number
 # when the folder has none (the demo is workstation 1 of its account)
-awk -v user="$LABSIM_USER" -v pass="$LABSIM_PASSWORD" '
+# the password reaches awk in its environment, not on its command line
+DEMO_USER="$LABSIM_USER" DEMO_PASS="$LABSIM_PASSWORD" awk '
   /^\[/ { section = $0 }
-  section == "[WebService]" && /^User=/ { $0 = "User=" user }
-  section == "[WebService]" && /^Password=/ { $0 = "Password=" pass }
+  section == "[WebService]" && /^User=/ { $0 = "User=" ENVIRON["DEMO_USER"] }
+  section == "[WebService]" && /^Password=/ { $0 = "Password=" ENVIRON["DEMO_PASS"] }
   section == "[Workstation]" && /^Number=[[:space:]]*$/ { $0 = "Number=1" }
   { print }' "$ini" >"$ini.new" && chmod 600 "$ini.new" && mv "$ini.new" "$ini"
 
@@ -50,6 +51,7 @@ cli() { KESTROVA_HOME="$KESTROVA_HOME" "$BUILD/bin/kestrova-cli" "$@"; }
   cli config set USER.ACCOUNT 1234
   cli config set USER.NAME "Riverside Family Clinic"
   cli config set USER.REMOTE_USER DEMO
-  cli config set USER.REMOTE_PASS DEMO2026
+  # a secret goes in on standard input, never on a command line
+  printf '%s\n' DEMO2026 | cli config set-secret USER.REMOTE_PASS
 }
 echo "run: log in as DEMO with the password DEMO2026"

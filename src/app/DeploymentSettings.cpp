@@ -2,6 +2,8 @@
 
 #include "app/IniFile.h"
 
+#include <QUrl>
+
 DeploymentSettings DeploymentSettings::load(const QString& folder)
 {
     const IniFile ini(folder + fileName());
@@ -17,6 +19,24 @@ DeploymentSettings DeploymentSettings::load(const QString& folder)
     s.makerSite = ini.value(web, QStringLiteral("MakerSite"));
     s.labDatabase = ini.value(web, QStringLiteral("LabDatabase"));
     s.caFile = ini.value(web, QStringLiteral("CaFile"));
+    for (const QString& host :
+         ini.value(web, QStringLiteral("AllowedHosts")).split(QLatin1Char(',')))
+        if (!host.trimmed().isEmpty())
+            s.allowedHosts << host.trimmed();
     s.workstationNo = ini.value(QStringLiteral("Workstation"), QStringLiteral("Number"));
     return s;
+}
+
+QStringList DeploymentSettings::serviceHosts() const
+{
+    QStringList hosts;
+    for (const QString& address : {reportsServer, repositoryServer, makerSite}) {
+        const QString host = QUrl(address.trimmed()).host();
+        if (!host.isEmpty())
+            hosts << host.toLower();
+    }
+    for (const QString& host : allowedHosts)
+        hosts << host.toLower();
+    hosts.removeDuplicates();
+    return hosts;
 }

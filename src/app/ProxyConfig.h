@@ -2,12 +2,17 @@
 
 #include "platform/net/ProxySettings.h"
 
+#include <QString>
+
 class ConfigStore;
 
-// The proxy settings in the configuration (the PROXY.* keys).
+// The proxy settings in the configuration (the PROXY.* keys); the password
+// is a secret and lives in the program folder's DEPLOYMENT.INI instead
+// (app/SecretSettings.h).
 
-// Reads the six keys; a port that is not a whole number reads as 8080.
-ProxySettings ReadProxySettings(const ConfigStore& config);
-// Writes them in the order PROXY.SERVER, .USER, .PASS, .PORT (as a whole
-// number), .SHOW, .USE.
-void WriteProxySettings(ConfigStore& config, const ProxySettings& settings);
+// Reads the keys and the password; a port that is not a whole number reads
+// as 8080.
+ProxySettings ReadProxySettings(const ConfigStore& config, const QString& exeDir);
+// Writes them in the order PROXY.SERVER, .USER, the password, .PORT (as a
+// whole number), .SHOW, .USE.
+void WriteProxySettings(ConfigStore& config, const QString& exeDir, const ProxySettings& settings);

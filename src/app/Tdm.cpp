@@ -5,6 +5,7 @@
 #include "app/ProxyConfig.h"
 #include "app/RemotePassword.h"
 #include "app/SchemaUpgrade.h"
+#include "app/SecretSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
@@ -83,8 +84,10 @@ void TDM::DataModuleCreate()
     // 6. the web-service client and the downloader
     SetUpWebClients();
 
-    // 7. account values; a login password stored in clear is hashed first
+    // 7. account values; a login password stored in clear is hashed first,
+    // and a proxy password stored by an older version leaves the database
     HashClearRemotePassword(config_);
+    MoveProxyPasswordOutOfDatabase(config_, ExeDir);
     account = Account::read(config_, deployment_.workstationNo);
 
     // 8. web-service addresses (no server has answered yet)
@@ -120,14 +123,14 @@ void TDM::ShowNotice(const QString& instruction, const QString& content)
 
 void TDM::LoadProxySettings()
 {
-    const ProxySettings settings = ReadProxySettings(config_);
+    const ProxySettings settings = ReadProxySettings(config_, ExeDir);
     if (settings.use)
         web2.setProxy(settings);
 }
 
 void TDM::SaveProxySettings(const ProxySettings& settings)
 {
-    WriteProxySettings(config_, settings);
+    WriteProxySettings(config_, ExeDir, settings);
     LoadProxySettings();
 }
 

@@ -12,6 +12,10 @@ void TDM::SetUpWebClients()
     // A relative file name is taken from the program folder.
     const QString ca = deployment_.caFile.trimmed();
     web.caFile = ca.isEmpty() || QDir::isAbsolutePath(ca) ? ca : ExeDir + ca;
+    // the login and the orders go only to the hosts the site names; the
+    // server list is fetched only from them too, since it decides where
+    // the login goes
+    web.allowedHosts = deployment_.serviceHosts();
     web2.setSettings(web);
 
     // The server-list file lies on the maker's public site: no credentials.

@@ -38,6 +38,8 @@ HttpClient HelpClient(const TDM& dm)
     settings.password.clear();
     // nothing to guard: a help document may stand at an http address too
     settings.plainHttpAllowed = true;
+    // help documents carry no login or data: any https host may serve them
+    settings.allowedHosts.reset();
     HttpClient client;
     client.setSettings(settings);
     client.setProxy(dm.web2.proxy());

@@ -31,10 +31,15 @@ void ShowRemoteFailure(UserPrompts& prompts, const RemoteResult& result)
     case RemoteFailure::None:
     case RemoteFailure::EmptyReply:
         return;
-    case RemoteFailure::NoServer:
-        prompts.ShowNotice(QStringLiteral("Server unreachable"),
-                           QStringLiteral("Check Internet Connection"));
+    case RemoteFailure::NoServer: {
+        // a server that failed the TLS check is named with the reason, after
+        // the usual advice
+        QString content = QStringLiteral("Check Internet Connection");
+        for (const QString& problem : result.server.tlsErrors)
+            content += QStringLiteral("\n") + problem;
+        prompts.ShowNotice(QStringLiteral("Server unreachable"), content);
         return;
+    }
     case RemoteFailure::Request:
     case RemoteFailure::NotGzip:
     case RemoteFailure::BadDocument:

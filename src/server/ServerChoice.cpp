@@ -67,7 +67,10 @@ HttpResult ProbeServer(const WebService& ws, int position, const QString& addres
     } catch (const KestrovaError&) {
         // The record is for the site's support only; it never stops the choice.
     }
-    ws.logExchange(QStringLiteral("Connection NOT Avail"), address, lastServer);
+    ws.logExchange(QStringLiteral("Connection NOT Avail"),
+                   reply.tlsError.isEmpty() ? address
+                                            : address + QStringLiteral(" - TLS: ") + reply.tlsError,
+                   lastServer);
     return reply;
 }
 
@@ -92,6 +95,8 @@ ServerChoice ResolveServer(const WebService& ws)
         const HttpResult reply = ProbeServer(ws, position, candidate);
         if (reply.refused && !reply.error.isEmpty())
             choice.refused << reply.error;
+        if (!reply.tlsError.isEmpty())
+            choice.tlsErrors << candidate + QStringLiteral(": ") + reply.tlsError;
         return reply.ok;
     };
     if (!ws.hasLogin()) {

@@ -46,7 +46,9 @@ QString PickServer(const QStringList& candidates,
 // DB=VELTRAN). Both outcomes are logged; a failure is also recorded in
 // ERROR_DNS.INI under "DNS" + position with the address and the time. A
 // candidate that is not an https address is not called (refused, and the
-// error says why). The result's ok is the flag: the candidate answered.
+// error says why). When the TLS layer refused the candidate (its
+// certificate), its reason (tlsError) follows the address in the log entry.
+// The result's ok is the flag: the candidate answered.
 HttpResult ProbeServer(const WebService& ws, int position, const QString& address);
 
 // Fetches the server-list file into the program folder, directly (never
@@ -64,6 +66,9 @@ struct ServerChoice
     // Why addresses were not called (not https, a redirect elsewhere), in
     // the order met; empty when every address was called.
     QStringList refused;
+    // Why the TLS layer refused candidates ("ADDRESS: reason"), in the
+    // order met; empty when no handshake failed.
+    QStringList tlsErrors;
     // No web-service login: nothing was downloaded or probed.
     bool noLogin = false;
 };

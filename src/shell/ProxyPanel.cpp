@@ -49,7 +49,7 @@ ProxyPanel::ProxyPanel(TDM& dm, QWidget* parent)
 
 void ProxyPanel::btSettingsClick()
 {
-    const ProxySettings stored = ReadProxySettings(dm_.config());
+    const ProxySettings stored = ReadProxySettings(dm_.config(), dm_.ExeDir);
     server_->setText(stored.server);
     user_->setText(stored.user);
     password_->setText(stored.password);

@@ -8,6 +8,7 @@
 #include "help/windows/TfHelp.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/core/ProcessHardening.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/net/HttpClient.h"
@@ -23,8 +24,13 @@
 #include "shell/ClosingGuard.h"
 #include "shell/TfRemoteForm.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // before anything is read or written: no core dump, files for the user alone
+    if (const QString problem = HardenProcess(); !problem.isEmpty())
+        std::fprintf(stderr, "Kestrova: %s\n", problem.toLocal8Bit().constData());
     // every error that reaches the event loop is shown in the error box
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));

@@ -2,6 +2,8 @@
 
 #include "ContextTest.h"
 
+#include <QFile>
+
 class ConfigStoreTest : public ContextTest
 {
 protected:
@@ -81,4 +83,29 @@ TEST_F(ConfigStoreTest, ProxySettingsRoundTrip)
     EXPECT_EQ(dm->web2.proxy().server, QStringLiteral("proxy.local"));
     startContext();
     EXPECT_FALSE(dm->web2.proxy().isSet());
+}
+
+// A proxy password that an older version stored in the database leaves it
+// at the next start for DEPLOYMENT.INI, readable by its owner alone, and
+// the proxy goes on using it.
+TEST_F(ConfigStoreTest, AStoredProxyPasswordMovesToTheDeploymentFile)
+{
+    setConfig(QStringLiteral("PROXY.USE"), QStringLiteral("T"));
+    setConfig(QStringLiteral("PROXY.SERVER"), QStringLiteral("proxy.local"));
+    setConfig(QStringLiteral("PROXY.PASS"), QStringLiteral("old*secret"));
+    startContext();
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyPass), QString());
+    EXPECT_EQ(dm->web2.proxy().password, QStringLiteral("old*secret"));
+    const QString deployment = folder.file(QStringLiteral("DEPLOYMENT.INI"));
+    EXPECT_TRUE(folder.read(QStringLiteral("DEPLOYMENT.INI")).contains("Password=old*secret"));
+    EXPECT_EQ(QFile::permissions(deployment) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    // the panel's password goes there as well, never into the database
+    dm->SaveProxySettings({true, QStringLiteral("proxy.local"), 3128, QStringLiteral("u"),
+                           QStringLiteral("new*secret"), false});
+    EXPECT_EQ(dm->config().GetConfig(Config::ProxyPass), QString());
+    EXPECT_TRUE(folder.read(QStringLiteral("DEPLOYMENT.INI")).contains("Password=new*secret"));
+    startContext();
+    EXPECT_EQ(dm->web2.proxy().password, QStringLiteral("new*secret"));
 }

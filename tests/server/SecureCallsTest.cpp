@@ -1,6 +1,8 @@
 // What the client refuses to do with the laboratory's credentials and data:
-// send them to an address that is not https, follow a redirect to another
-// server, call without a login, or read an endless server list.
+// send them to an address that is not https or on a host the site does not
+// name, follow a redirect to another server, call without a login, or read
+// an endless server list; and how it reports a server's certificate
+// refused.
 #include "TransportFixture.h"
 #include "app/SetupNotices.h"
 #include "server/RemoteCalls.h"
@@ -170,4 +172,129 @@ TEST_F(SecureCalls, AnEndlessServerListIsReadForFiftySectionsAndLogged)
     EXPECT_EQ(titlesInLog().first(), QStringLiteral("SERVER LIST"));
     EXPECT_TRUE(debugLines().contains(
         QStringLiteral("  sql : MAXADDR=1000000 is more than 50: only sections 1 to 50 are read")));
+}
+
+// A second laboratory server with a valid certificate, on a host the site's
+// DEPLOYMENT.INI does not name: whatever the server list or WEB.DNS say, it
+// receives neither the login nor an order, unless the site allows its host.
+TEST_F(SecureCalls, AServerOnAHostTheSiteDoesNotNameReceivesNothing)
+{
+    LabsimProcess elsewhere{LabsimProcess::Options{true, QStringLiteral("elsewhere"), false,
+                                                   QStringLiteral("127.0.0.2")}};
+    const QString deployment =
+        QStringLiteral("[WebService]\r\nUser=%1\r\nPassword=%2\r\nReportsServer=%3\r\n"
+                       "RepositoryServer=%3\r\nMakerSite=%3/\r\nLabDatabase=127.0.0.1:VELTRAN\r\n"
+                       "CaFile=%4\r\n%5")
+            .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
+                 LabsimProcess::caFile());
+    const QString dnsOnElsewhere = elsewhere.baseUrl() + QStringLiteral("/servers_dns_emp.ini");
+    const struct
+    {
+        const char* name;
+        QStringList list;    // the server list; empty: none in the folder
+        QString dns;         // WEB.DNS; empty: the default on the site's own server
+        QString allowedLine; // an AllowedHosts line of DEPLOYMENT.INI
+        QString server;      // the server that takes the call; empty: none
+    } cases[] = {
+        {"listed before the site's server",
+         {elsewhere.baseUrl(), sim.baseUrl()},
+         {},
+         {},
+         sim.serviceUrl()},
+        // refused, so the list is fetched again from the site's own server
+        {"the only server listed", {elsewhere.baseUrl()}, {}, {}, sim.serviceUrl()},
+        {"the server list fetched from it", {}, dnsOnElsewhere, {}, {}},
+        {"its host allowed by the site",
+         {elsewhere.baseUrl()},
+         {},
+         QStringLiteral("AllowedHosts=lab-standby.invalid, 127.0.0.2\r\n"),
+         elsewhere.serviceUrl()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.file(QStringLiteral("servers_dns_emp.ini")));
+        QFile::remove(folder.file(QStringLiteral("DebugFile.txt")));
+        writeDeployment(deployment.arg(c.allowedLine));
+        if (!c.list.isEmpty())
+            writeServerList(c.list);
+        if (!c.dns.isEmpty())
+            setConfig(QStringLiteral("WEB.DNS"), c.dns);
+        elsewhere.setServerList(serverListText({elsewhere.baseUrl()}, QStringLiteral("MAXADDR=1")));
+        elsewhere.reset();
+        start({QStringLiteral("log")});
+        prompts.clear();
+        const RemoteResult r =
+            RemoteScript(*dm, QStringLiteral("UPDATE PATFILE SET INSID='MCR' WHERE LABID=400001;"));
+        EXPECT_EQ(r.serverUrl(), c.server);
+        if (c.server == elsewhere.serviceUrl()) {
+            EXPECT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_FALSE(elsewhere.requestsTo(QStringLiteral("/SCRIPT")).isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other server saw a request";
+        EXPECT_TRUE(titlesInLog().contains(QStringLiteral("REFUSED")));
+        EXPECT_TRUE(debugLines()
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral(
+                            "is not on a host that this site's DEPLOYMENT.INI allows")));
+        if (c.server.isEmpty()) {
+            EXPECT_EQ(r.failure, RemoteFailure::Refused);
+            ASSERT_EQ(notices().size(), 1);
+            EXPECT_TRUE(notices()[0].second.contains(elsewhere.baseUrl()))
+                << notices()[0].second.toStdString();
+        } else {
+            EXPECT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_TRUE(prompts.shown().isEmpty());
+        }
+        setConfig(QStringLiteral("WEB.DNS"), QString());
+    }
+}
+
+// A server whose certificate the TLS layer refuses: the usual advice first,
+// then the server and the reason, in the message and in the log.
+TEST_F(SecureCalls, ACertificateFailureIsShownWithItsReason)
+{
+    LabsimProcess expired{LabsimProcess::Options{false, QStringLiteral("expired")}};
+    LabsimProcess wrongHost{LabsimProcess::Options{false, QStringLiteral("wronghost")}};
+    const struct
+    {
+        const char* name;
+        const LabsimProcess* server;
+        bool trustTestAuthority;
+        const char* reason; // a part of the TLS layer's words
+    } cases[] = {
+        {"expired", &expired, true, "expired"},
+        {"for another host", &wrongHost, true, "host name"},
+        {"unknown authority", &sim, false, "issuer certificate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.file(QStringLiteral("DebugFile.txt")));
+        writeDeployment(
+            QStringLiteral("[WebService]\r\nUser=%1\r\nPassword=%2\r\n"
+                           "ReportsServer=%3\r\nRepositoryServer=%3\r\n"
+                           "MakerSite=%3/\r\nLabDatabase=127.0.0.1:VELTRAN\r\n%4")
+                .arg(LabsimProcess::user(), LabsimProcess::password(), c.server->baseUrl(),
+                     c.trustTestAuthority ? QStringLiteral("CaFile=") + LabsimProcess::caFile()
+                                          : QString()));
+        writeServerList({c.server->baseUrl()});
+        setConfig(QStringLiteral("WEB.DNS"), deadServer() + QStringLiteral("/servers_dns_emp.ini"));
+        start({QStringLiteral("log")});
+        prompts.clear();
+        const RemoteResult r = RemoteSelect(*dm, QStringLiteral("SELECT COUNT(*) FROM DEPTS"));
+        EXPECT_EQ(r.failure, RemoteFailure::NoServer);
+        const auto shown = notices();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].first, QStringLiteral("Server unreachable"));
+        const QStringList lines = shown[0].second.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), QStringLiteral("Check Internet Connection"));
+        EXPECT_TRUE(lines.value(1).startsWith(c.server->serviceUrl() + QStringLiteral(": ")))
+            << shown[0].second.toStdString();
+        EXPECT_TRUE(lines.value(1).contains(QLatin1String(c.reason), Qt::CaseInsensitive))
+            << shown[0].second.toStdString();
+        const QString logged = debugLines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(logged.contains(QStringLiteral("  sql : ") + c.server->serviceUrl() +
+                                    QStringLiteral(" - TLS: ")))
+            << logged.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "LabsimProcess.h"
 
 #include "platform/core/Error.h"
+#include "platform/net/Compression.h"
 #include "platform/net/CurlTransfer.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ QString labsimCertDir()
     QLockFile lock(dir + QStringLiteral(".lock"));
     lock.setStaleLockTime(120000);
     lock.lock();
-    if (!QFile::exists(dir + QStringLiteral("/server.crt"))) {
+    if (!QFile::exists(dir + QStringLiteral("/elsewhere.crt"))) {
         const int rc = QProcess::execute(
             QStringLiteral("bash"),
             {QStringLiteral(KESTROVA_SOURCE_DIR "/tools/labsim/make_certs.sh"), dir});
@@ -93,14 +94,34 @@ HttpSettings LabsimProcess::clientSettings(int timeoutMs)
 
 LabsimProcess::LabsimProcess() : LabsimProcess(Options{}) {}
 
-LabsimProcess::LabsimProcess(const Options& options) : plain_(options.plain)
+LabsimProcess::LabsimProcess(const Options& options)
+    : plain_(options.plain), address_(options.address)
 {
-    QStringList args{QStringLiteral("--port"),      QStringLiteral("0"),
-                     QStringLiteral("--port-file"), dir_.filePath(QStringLiteral("port")),
-                     QStringLiteral("--cert-dir"),  labsimCertDir(),
-                     QStringLiteral("--cert"),      options.certificate,
-                     QStringLiteral("--user"),      user(),
-                     QStringLiteral("--password"),  password()};
+    // a second account's login, in a file for the simulator alone
+    const QString logins = dir_.filePath(QStringLiteral("logins"));
+    QFile loginsFile(logins);
+    if (!loginsFile.open(QIODevice::WriteOnly))
+        throw KestrovaError(QStringLiteral("cannot write %1").arg(logins));
+    loginsFile.write(QStringLiteral("%1 %2 %3\n")
+                         .arg(secondAccount())
+                         .arg(secondUser(), secondPassword())
+                         .toUtf8());
+    loginsFile.close();
+    QFile::setPermissions(logins, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList args{QStringLiteral("--bind"),       options.address,
+                     QStringLiteral("--host"),       options.address,
+                     QStringLiteral("--port"),       QStringLiteral("0"),
+                     QStringLiteral("--port-file"),  dir_.filePath(QStringLiteral("port")),
+                     QStringLiteral("--cert-dir"),   labsimCertDir(),
+                     QStringLiteral("--cert"),       options.certificate,
+                     QStringLiteral("--user"),       user(),
+                     QStringLiteral("--logins"),     logins,
+                     QStringLiteral("--staff-user"), staffUser()};
+    // passwords travel in the environment, not on the command line
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LABSIM_PASSWORD"), password());
+    env.insert(QStringLiteral("LABSIM_STAFF_PASSWORD"), staffPassword());
+    process_.setProcessEnvironment(env);
     if (options.plain)
         args << QStringLiteral("--plain");
     if (options.database) {
@@ -143,7 +164,8 @@ LabsimProcess::~LabsimProcess()
 
 QString LabsimProcess::baseUrl() const
 {
-    return (plain_ ? QStringLiteral("http://127.0.0.1:%1") : QStringLiteral("https://127.0.0.1:%1"))
+    return (plain_ ? QStringLiteral("http://%1:%2") : QStringLiteral("https://%1:%2"))
+        .arg(address_)
         .arg(port_);
 }
 
@@ -172,6 +194,42 @@ void LabsimProcess::control(const QString& what, const QList<FormField>& fields,
         throw KestrovaError(QStringLiteral("simulator control %1 failed: %2").arg(what, r.error));
     if (body)
         *body = r.body;
+}
+
+namespace {
+HttpResult staffCall(const LabsimProcess& sim, const QString& path, const QString& sql)
+{
+    HttpSettings settings = LabsimProcess::clientSettings();
+    settings.userName = LabsimProcess::staffUser();
+    settings.password = LabsimProcess::staffPassword();
+    CurlRequest request;
+    request.method = QStringLiteral("POST");
+    request.url = sim.serviceUrl() + path;
+    request.body = formBody({{QStringLiteral("SQL"), sql},
+                             {QStringLiteral("DB"), QStringLiteral("127.0.0.1:VELTRAN")},
+                             {QStringLiteral("ZIP"), QStringLiteral("ZIP")}});
+    request.settings = &settings;
+    const HttpResult r = runCurlTransfer(request);
+    if (!r.ok)
+        throw KestrovaError(QStringLiteral("the laboratory's staff could not run %1: %2 %3")
+                                .arg(sql, r.error, QString::fromUtf8(r.body)));
+    return r;
+}
+} // namespace
+
+MemTable LabsimProcess::staffQuery(const QString& sql)
+{
+    const Unpacked document = gzipDecompress(staffCall(*this, QStringLiteral("/SELECT"), sql).body);
+    if (!document.bytes)
+        throw KestrovaError(QStringLiteral("the reply to %1 is not gzip").arg(sql));
+    MemTable table;
+    table.loadDocument(*document.bytes);
+    return table;
+}
+
+void LabsimProcess::staffScript(const QString& sql)
+{
+    staffCall(*this, QStringLiteral("/SCRIPT"), sql);
 }
 
 void LabsimProcess::fault(const QList<FormField>& fields)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/MemTable.h"
 #include "platform/net/HttpClient.h"
 
 #include <QJsonArray>
@@ -19,9 +20,12 @@ public:
     struct Options
     {
         bool database = true;
-        QString certificate = QStringLiteral("good"); // good, expired, wronghost
+        QString certificate = QStringLiteral("good"); // good, expired, wronghost, elsewhere
         bool plain = false; // plain HTTP instead of HTTPS (a server the client must refuse)
         int procedures = 0; // when more than the demo's: the catalogue grown to this many
+        // The loopback address it listens on ("127.0.0.2" with the certificate
+        // "elsewhere": a second server with a valid certificate).
+        QString address = QStringLiteral("127.0.0.1");
     };
 
     LabsimProcess();
@@ -31,12 +35,20 @@ public:
     LabsimProcess& operator=(const LabsimProcess&) = delete;
 
     quint16 port() const { return port_; }
-    QString baseUrl() const; // https://127.0.0.1:port (http:// when plain)
+    QString baseUrl() const; // https://ADDRESS:port (http:// when plain)
     static QString servicePath() { return QStringLiteral("/veltran/qrx80z.dll"); }
     QString serviceUrl() const { return baseUrl() + servicePath(); }
 
+    // The login of the account 1234, the one the tests' clients use.
     static QString user() { return QStringLiteral("WebDAV"); }
     static QString password() { return QStringLiteral("test*secret pw"); }
+    // The login of a second account, 2210.
+    static QString secondUser() { return QStringLiteral("NORTHGATE-WS"); }
+    static QString secondPassword() { return QStringLiteral("northgate*pw 2210"); }
+    static qint64 secondAccount() { return 2210; }
+    // The laboratory's own staff: every row, every statement.
+    static QString staffUser() { return QStringLiteral("LABSTAFF"); }
+    static QString staffPassword() { return QStringLiteral("staff*pw lab"); }
     static QString caFile();
     // Client settings that reach this simulator: credentials, the test
     // authority, a short time-out.
@@ -45,6 +57,11 @@ public:
     // reaches this simulator: the database login, the web-service login,
     // the simulator as every laboratory address, the test authority.
     QByteArray deploymentFile() const;
+
+    // The laboratory's own work on its database, as its staff: a query
+    // (its result) and statements. Throws KestrovaError when refused.
+    MemTable staffQuery(const QString& sql);
+    void staffScript(const QString& sql);
 
     // Test controls.
     void fault(const QList<FormField>& fields);
@@ -61,6 +78,7 @@ private:
     QProcess process_;
     quint16 port_ = 0;
     bool plain_ = false;
+    QString address_;
 };
 
 // A loopback port on which nothing listens: connections are refused at once.

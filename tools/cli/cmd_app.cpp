@@ -1,9 +1,11 @@
 // Program folder set-up and configuration: init, upgrade, config.
 #include "CliCommand.h"
 #include "CliDatabase.h"
+#include "SecretInput.h"
 #include "app/ConfigStore.h"
 #include "app/DeploymentSettings.h"
 #include "app/SchemaUpgrade.h"
+#include "app/SecretSettings.h"
 #include "app/Tdm.h"
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
@@ -77,11 +79,34 @@ int runUpgrade(const QCommandLineParser&, const QStringList&)
 int runConfig(const QCommandLineParser& parser, const QStringList&)
 {
     const QStringList args = parser.positionalArguments();
-    const QString usage =
-        QStringLiteral("usage: config get KEY [DEFAULT] | config set KEY VALUE | config text KEY");
+    const QString usage = QStringLiteral("usage: config get KEY [DEFAULT] | config set KEY VALUE | "
+                                         "config set-secret KEY | config text KEY");
     if (args.size() < 2)
         throw KestrovaError(usage);
     const QString verb = args[0];
+    // a secret on the command line would show in the process list and the
+    // shell's history: it is neither taken nor shown here
+    if ((verb == QStringLiteral("set") || verb == QStringLiteral("get")) && IsSecretKey(args[1]))
+        throw KestrovaError(
+            QStringLiteral("%1 is a secret: set it with \"config set-secret %1\", which reads it "
+                           "from the terminal or standard input; nothing was changed")
+                .arg(args[1]));
+    if (verb == QStringLiteral("set-secret") && args.size() == 2) {
+        if (!IsSecretKey(args[1]))
+            throw KestrovaError(
+                QStringLiteral("%1 is not a secret: set it with \"config set\"").arg(args[1]));
+        // read before the database is opened: nothing is changed without a value
+        const std::optional<QString> value =
+            ReadSecret(QStringLiteral("New value of %1: ").arg(args[1]));
+        if (!value || value->isEmpty())
+            throw KestrovaError(
+                QStringLiteral("no value was given for %1; nothing was changed").arg(args[1]));
+        const std::unique_ptr<Database> db = openProgramDatabase();
+        ConfigStore config(*db);
+        SetSecret(config, programFolder(), args[1], *value);
+        cliOut(QStringLiteral("%1 is set").arg(args[1]));
+        return 0;
+    }
     const std::unique_ptr<Database> db = openProgramDatabase();
     ConfigStore config(*db);
     if (verb == QStringLiteral("get") && args.size() <= 3) {
@@ -109,15 +134,22 @@ CliRegistration upgrade(QStringLiteral("upgrade"),
                          QStringLiteral("run the schema upgrade steps; prints which ran"),
                          runUpgrade});
 CliRegistration config(QStringLiteral("config"),
-                       {QStringLiteral("config get KEY [DEFAULT] | set KEY VALUE | text KEY"),
-                        QStringLiteral("read or write the configuration store"), runConfig,
-                        [](QCommandLineParser& p) {
+                       {QStringLiteral("config get KEY [DEFAULT] | set KEY VALUE | set-secret KEY "
+                                       "| text KEY"),
+                        QStringLiteral("read or write the configuration store; secrets "
+                                       "(USER.REMOTE_PASS, PROXY.PASS) only through set-secret, "
+                                       "which reads the value from the terminal without echo or "
+                                       "from standard input"),
+                        runConfig, [](QCommandLineParser& p) {
                             p.addPositionalArgument(QStringLiteral("ACTION"),
                                                     QStringLiteral("get: read a value (with a "
                                                                    "default for a missing one); "
-                                                                   "set: write a value; text: "
+                                                                   "set: write a value; "
+                                                                   "set-secret: write a secret "
+                                                                   "read from the terminal or "
+                                                                   "standard input; text: "
                                                                    "read a multi-line text"),
-                                                    QStringLiteral("get|set|text"));
+                                                    QStringLiteral("get|set|set-secret|text"));
                             p.addPositionalArgument(QStringLiteral("KEY"),
                                                     QStringLiteral("the key, e.g. USER.ACCOUNT"));
                             p.addPositionalArgument(QStringLiteral("VALUE"),

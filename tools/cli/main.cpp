@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "platform/core/Error.h"
+#include "platform/core/ProcessHardening.h"
 #include "platform/core/ProgramFolder.h"
 
 #include <QGuiApplication>
@@ -79,6 +80,9 @@ bool parseCliArguments(const CliCommand& command, const QStringList& arguments,
 
 int main(int argc, char** argv)
 {
+    // before anything is read or written: no core dump, files for the user alone
+    if (const QString problem = HardenProcess(); !problem.isEmpty())
+        cliErr(QStringLiteral("kestrova-cli: ") + problem);
     // Drawn labels and reports need fonts and a paint engine, but never a
     // screen: the tool runs on the offscreen platform unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,6 +1,7 @@
 #include "LabService.h"
 
 #include "HelpPages.h"
+#include "SqlStatements.h"
 #include "platform/core/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/db/Database.h"
@@ -99,14 +100,22 @@ LabService::LabService(Options options, Database* database)
     : options_(std::move(options)), database_(database)
 {}
 
-bool LabService::authorized(const HttpRequest& request) const
+Database& LabService::databaseFor(const ServiceLogins::Login& login)
 {
-    const QByteArray auth = request.header("Authorization");
-    if (!auth.startsWith("Basic "))
-        return false;
-    const QByteArray expected =
-        (options_.user + QLatin1Char(':') + options_.password).toUtf8().toBase64();
-    return auth.mid(6).trimmed() == expected;
+    if (login.staff)
+        return *database_;
+    std::unique_ptr<Database>& db = accountDatabases_[login.account];
+    if (!db) {
+        auto opened = std::make_unique<Database>();
+        opened->setDatabaseName(database_->databaseName());
+        // the embedded engine takes the user's name as given; the views and
+        // grants of the laboratory's schema do the rest
+        opened->setCredentials(QStringLiteral("LAB_ACCOUNT_%1").arg(login.account),
+                               QStringLiteral("account"));
+        opened->open();
+        db = std::move(opened);
+    }
+    return *db;
 }
 
 void LabService::record(const HttpRequest& request, bool isAuthorized)
@@ -159,10 +168,11 @@ HttpReply LabService::handle(const HttpRequest& request)
 
     const bool isServerList = endsWith(request.path, "/servers_dns_emp.ini");
     const QString help = helpName(request.path);
-    const bool isAuthorized = authorized(request);
-    record(request, isAuthorized);
+    const std::optional<ServiceLogins::Login> login =
+        options_.logins.check(request.header("Authorization"));
+    record(request, login.has_value());
     // the server list and the help documents are public
-    if (!isServerList && help.isEmpty() && !isAuthorized) {
+    if (!isServerList && help.isEmpty() && !login) {
         HttpReply r = textReply(401, QStringLiteral("Authorization required"));
         r.headers.append(
             qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"VELTRAN\"")));
@@ -185,11 +195,11 @@ HttpReply LabService::handle(const HttpRequest& request)
     } else if (endsWith(request.path, "/ack")) {
         reply = ack(request);
     } else if (endsWith(request.path, "/SELECT")) {
-        reply = select(request, fault);
+        reply = select(request, fault, *login);
     } else if (endsWith(request.path, "/SCRIPT")) {
-        reply = script(request);
+        reply = script(request, *login);
     } else if (endsWith(request.path, "/ORDER")) {
-        reply = order(request, fault);
+        reply = order(request, fault, *login);
     } else {
         reply = textReply(404, QStringLiteral("Not found"));
     }
@@ -224,16 +234,19 @@ QString LabService::checkDatabaseField(const HttpRequest& request) const
     return {};
 }
 
-HttpReply LabService::select(const HttpRequest& request, const std::optional<Fault>& fault)
+HttpReply LabService::select(const HttpRequest& request, const std::optional<Fault>& fault,
+                             const ServiceLogins::Login& login)
 {
     const QString problem = checkDatabaseField(request);
     if (!problem.isEmpty())
         return textReply(500, problem);
     const QList<FormField> fields = formDecode(request.body);
     const QString sql = field(fields, QStringLiteral("SQL"));
+    if (!login.staff && !IsQuery(sql))
+        return textReply(403, QStringLiteral("only queries are run here"));
     QByteArray document;
     {
-        QSqlQuery q(database_->handle());
+        QSqlQuery q(databaseFor(login).handle());
         q.setForwardOnly(true);
         if (!q.exec(sql))
             return textReply(500, q.lastError().text());
@@ -257,20 +270,38 @@ HttpReply LabService::select(const HttpRequest& request, const std::optional<Fau
     return r;
 }
 
-HttpReply LabService::script(const HttpRequest& request)
+HttpReply LabService::script(const HttpRequest& request, const ServiceLogins::Login& login)
 {
     const QString problem = checkDatabaseField(request);
     if (!problem.isEmpty())
         return textReply(500, problem);
+    const QString sql = field(formDecode(request.body), QStringLiteral("SQL"));
+    if (!login.staff) {
+        const QString refused = RefusedCorrectionStatement(sql);
+        if (!refused.isEmpty())
+            return textReply(403, QStringLiteral("only the corrections upload (UPDATE PATFILE) "
+                                                 "is run here, not: %1")
+                                      .arg(refused));
+    }
     try {
-        ScriptRunner(*database_).run(field(formDecode(request.body), QStringLiteral("SQL")));
+        if (login.staff) {
+            ScriptRunner(*database_).run(sql);
+        } else {
+            // exactly the statements checked, all or none
+            Database& db = databaseFor(login);
+            Transaction work(db);
+            for (const QString& statement : SplitStatements(sql))
+                db.execute(statement);
+            work.commit();
+        }
     } catch (const KestrovaError& e) {
         return textReply(500, e.text());
     }
     return textReply(200, QStringLiteral("SCRIPT OK"));
 }
 
-HttpReply LabService::order(const HttpRequest& request, const std::optional<Fault>& fault)
+HttpReply LabService::order(const HttpRequest& request, const std::optional<Fault>& fault,
+                            const ServiceLogins::Login& login)
 {
     const QString problem = checkDatabaseField(request);
     if (!problem.isEmpty())
@@ -282,6 +313,8 @@ HttpReply LabService::order(const HttpRequest& request, const std::optional<Faul
     const qint64 accountNo = account.toLongLong(&accountOk);
     if (!accountOk || orderId.isEmpty())
         return textReply(400, QStringLiteral("ACCOUNT and ID are required"));
+    if (!login.staff && accountNo != login.account)
+        return textReply(403, QStringLiteral("orders are taken only for the login's own account"));
     const std::optional<QString> text = DecodePayload(field(fields, QStringLiteral("ORDER")));
     if (!text)
         return textReply(400, QStringLiteral("the ORDER field is not a packed document"));

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "HttpServer.h"
+#include "ServiceLogins.h"
 
 #include <QJsonArray>
 #include <QList>
 #include <QString>
+#include <map>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -35,15 +38,19 @@ struct Fault
 
 // The laboratory's web service: the ack address and "/ack", "/SELECT",
 // "/SCRIPT", "/ORDER" under any service path, the server-list file, and the
-// test controls under "/_labsim/". Service calls need the configured user
-// and password, asked for with a Basic challenge.
+// test controls under "/_labsim/". Service calls need one of the logins,
+// asked for with a Basic challenge, and run as the login's account: its
+// SQL on a database connection of the account's own database user (which
+// sees only the account's rows and may change only the insurance fields of
+// its patients), "/SELECT" only queries, "/SCRIPT" only the corrections
+// upload (UPDATE PATFILE statements), "/ORDER" only for the account
+// itself. A staff login is the laboratory itself: no such limits.
 class LabService
 {
 public:
     struct Options
     {
-        QString user;
-        QString password;
+        ServiceLogins logins;
         QString databaseAlias = QStringLiteral("VELTRAN");
         QString serverList; // text of servers_dns_emp.ini
     };
@@ -59,16 +66,21 @@ public:
 private:
     HttpReply control(const HttpRequest& request);
     HttpReply ack(const HttpRequest& request);
-    HttpReply select(const HttpRequest& request, const std::optional<Fault>& fault);
-    HttpReply script(const HttpRequest& request);
-    HttpReply order(const HttpRequest& request, const std::optional<Fault>& fault);
+    HttpReply select(const HttpRequest& request, const std::optional<Fault>& fault,
+                     const ServiceLogins::Login& login);
+    HttpReply script(const HttpRequest& request, const ServiceLogins::Login& login);
+    HttpReply order(const HttpRequest& request, const std::optional<Fault>& fault,
+                    const ServiceLogins::Login& login);
     std::optional<Fault> takeFault(const HttpRequest& request);
     void record(const HttpRequest& request, bool authorized);
-    bool authorized(const HttpRequest& request) const;
     QString checkDatabaseField(const HttpRequest& request) const;
+    // The connection the login's SQL runs on: the laboratory's own for
+    // staff, else one as the account's database user.
+    Database& databaseFor(const ServiceLogins::Login& login);
 
     Options options_;
     Database* database_;
+    std::map<qint64, std::unique_ptr<Database>> accountDatabases_;
     QList<Fault> faults_;
     QJsonArray log_;
 };

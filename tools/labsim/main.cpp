@@ -78,11 +78,22 @@ int run(QCoreApplication& app)
     const QCommandLineOption sqlDir(QStringLiteral("sql-dir"),
                                     QStringLiteral("folder of lab_schema.sql"),
                                     QStringLiteral("dir"), QStringLiteral(LABSIM_SQL_DIR));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("service user name"),
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("service user name of the demo account; its "
+                                                 "password comes from LABSIM_PASSWORD"),
                                   QStringLiteral("name"));
-    const QCommandLineOption password(QStringLiteral("password"),
-                                      QStringLiteral("service password (or LABSIM_PASSWORD)"),
-                                      QStringLiteral("text"));
+    const QCommandLineOption account(QStringLiteral("account"),
+                                     QStringLiteral("the account of --user"), QStringLiteral("n"),
+                                     QStringLiteral("1234"));
+    const QCommandLineOption logins(QStringLiteral("logins"),
+                                    QStringLiteral("file of further logins, lines \"ACCOUNT USER "
+                                                   "PASSWORD\" (keep it for its owner alone)"),
+                                    QStringLiteral("file"));
+    const QCommandLineOption staffUser(
+        QStringLiteral("staff-user"),
+        QStringLiteral("login of the laboratory's own staff (every row, every statement); its "
+                       "password comes from LABSIM_STAFF_PASSWORD"),
+        QStringLiteral("name"));
     const QCommandLineOption servicePath(
         QStringLiteral("service-path"), QStringLiteral("path announced in the server list"),
         QStringLiteral("path"), QStringLiteral("/veltran/qrx80z.dll"));
@@ -94,7 +105,7 @@ int run(QCoreApplication& app)
         QStringLiteral("grow the catalogue to this many procedures, with usage history"),
         QStringLiteral("n"));
     p.addOptions({bind, port, portFile, certDir, cert, plain, database, fresh, createOnly, sqlDir,
-                  user, password, servicePath, host, procedures});
+                  user, account, logins, staffUser, servicePath, host, procedures});
     p.process(app);
 
     if (p.isSet(createOnly)) {
@@ -123,14 +134,22 @@ int run(QCoreApplication& app)
         throw KestrovaError(QStringLiteral("--procedures needs --database"));
     }
 
+    // Passwords come from the environment or a file, never from the command
+    // line, where every user of the machine could read them.
     LabService::Options options;
-    options.user = p.value(user);
-    options.password =
-        p.isSet(password) ? p.value(password) : qEnvironmentVariable("LABSIM_PASSWORD");
-    if (options.user.isEmpty() || options.password.isEmpty())
-        throw KestrovaError(
-            QStringLiteral("--user and --password (or LABSIM_PASSWORD) are needed"));
-    LabService service(options, db.get());
+    const QString password = qEnvironmentVariable("LABSIM_PASSWORD");
+    if (p.value(user).isEmpty() || password.isEmpty())
+        throw KestrovaError(QStringLiteral("--user and LABSIM_PASSWORD are needed"));
+    options.logins.add(p.value(user), password, p.value(account).toLongLong());
+    if (p.isSet(logins))
+        options.logins.addFile(p.value(logins));
+    if (p.isSet(staffUser)) {
+        const QString staffPassword = qEnvironmentVariable("LABSIM_STAFF_PASSWORD");
+        if (staffPassword.isEmpty())
+            throw KestrovaError(QStringLiteral("--staff-user needs LABSIM_STAFF_PASSWORD"));
+        options.logins.add(p.value(staffUser), staffPassword, 0, true);
+    }
+    LabService service(std::move(options), db.get());
 
     HttpServer server([&service](const HttpRequest& r) { return service.handle(r); });
     std::optional<QSslConfiguration> tls;

@@ -2,13 +2,16 @@
 # Makes the simulator's test certificates in OUT_DIR (default: the build
 # tree's labsim-certs): a test authority (ca.crt), a server certificate for
 # 127.0.0.1 and localhost (server.crt/.key), one whose validity ended long
-# ago (expired.crt/.key) and one for another host (wronghost.crt/.key).
+# ago (expired.crt/.key), one for another host (wronghost.crt/.key) and one
+# for the loopback address 127.0.0.2 (elsewhere.crt/.key: a second server
+# with a valid certificate that a client's site does not name).
 # The keys are made here, for tests and the demo only; nothing of real use
 # is ever signed by this authority. Existing files are kept unless --force.
 set -euo pipefail
 OUT="${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/labsim-certs}"
 [[ "${2:-}" == "--force" ]] && rm -rf "$OUT"
-if [[ -s "$OUT/server.crt" && -s "$OUT/expired.crt" && -s "$OUT/wronghost.crt" ]]; then
+if [[ -s "$OUT/server.crt" && -s "$OUT/expired.crt" && -s "$OUT/wronghost.crt" &&
+      -s "$OUT/elsewhere.crt" ]]; then
   exit 0
 fi
 mkdir -p "$OUT"
@@ -59,5 +62,6 @@ end="$(date -u -d '+825 days' +%Y%m%d%H%M%SZ)"
 issue server 127.0.0.1 "IP:127.0.0.1,DNS:localhost" "$start" "$end"
 issue expired 127.0.0.1 "IP:127.0.0.1,DNS:localhost" 20200101000000Z 20210101000000Z
 issue wronghost lab.invalid "DNS:lab.invalid" "$start" "$end"
+issue elsewhere 127.0.0.2 "IP:127.0.0.2" "$start" "$end"
 chmod 600 ./*.key
 echo "labsim certificates in $OUT"

@@ -57,7 +57,23 @@ struct Hop
     bool tooLarge = false;
     QString curlError;
     QString contentType; // the answer's Content-Type header; empty when none came
+    bool tls = false;    // the TLS handshake or the server's certificate failed
 };
+
+bool isTlsFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // One request on its own easy handle, run to its end while the wait hook is
 // called. Redirects are not followed here: the caller decides.
@@ -196,6 +212,7 @@ Hop runHop(const CurlRequest& request, const QString& address, QByteArray& body)
     else if (hop.code != CURLE_OK)
         hop.curlError =
             QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(hop.code));
+    hop.tls = isTlsFailure(hop.code);
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
@@ -244,11 +261,13 @@ HttpResult runCurlTransfer(const CurlRequest& request)
         }
         if (hop.code != CURLE_OK) {
             result.error = hop.curlError;
+            if (hop.tls)
+                result.tlsError = hop.curlError;
             return result;
         }
         if (hop.status >= 300 && hop.status < 400 && !hop.redirect.isEmpty()) {
             result.body.clear();
-            if (!SameOrigin(address, hop.redirect)) {
+            if (!SameOrigin(address, hop.redirect) || !IsAllowedHost(s, hop.redirect)) {
                 result.refused = true;
                 result.error = QStringLiteral("the server at %1 redirected the call to %2, which "
                                               "is another server: the call was not repeated there")

@@ -26,6 +26,28 @@ HttpResult refusedAddress(const QString& address)
     return result;
 }
 
+HttpResult refusedHost(const QString& address)
+{
+    HttpResult result;
+    result.refused = true;
+    result.error =
+        QStringLiteral("\"%1\" is not on a host that this site's DEPLOYMENT.INI allows: "
+                       "credentials and data go only to the laboratory servers the site names, "
+                       "so nothing was sent")
+            .arg(address);
+    return result;
+}
+
+// Why the address is not called; nothing when it is.
+std::optional<HttpResult> refusal(const HttpSettings& settings, const QString& address)
+{
+    if (!IsHttpsAddress(address))
+        return refusedAddress(address);
+    if (!IsAllowedHost(settings, address))
+        return refusedHost(address);
+    return std::nullopt;
+}
+
 int callsRunning = 0;
 
 // Counts a call while it runs.
@@ -44,6 +66,19 @@ bool IsHttpsAddress(const QString& address)
     return url.isValid() &&
            url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
            !url.host().isEmpty();
+}
+
+bool IsAllowedHost(const HttpSettings& settings, const QString& address)
+{
+    if (!settings.allowedHosts)
+        return true;
+    const QString host = QUrl(address.trimmed()).host();
+    if (host.isEmpty())
+        return false;
+    for (const QString& allowed : *settings.allowedHosts)
+        if (host.compare(allowed.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void HttpClient::setWaitHook(std::function<void()> hook)
@@ -76,8 +111,12 @@ HttpResult HttpClient::send(const QString& method, const QString& url)
                                       .scheme()
                                       .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
                               !QUrl(url.trimmed()).host().isEmpty();
-    if (!IsHttpsAddress(url) && !plainAllowed)
-        return refusedAddress(url);
+    if (!plainAllowed) {
+        if (std::optional<HttpResult> refused = refusal(settings_, url))
+            return *refused;
+    } else if (!IsAllowedHost(settings_, url)) {
+        return refusedHost(url);
+    }
     const RunningCall running;
     CurlRequest request;
     request.method = method;
@@ -90,8 +129,8 @@ HttpResult HttpClient::send(const QString& method, const QString& url)
 
 HttpResult Downloader::download(const QString& url, const QString& localFile)
 {
-    if (!IsHttpsAddress(url))
-        return refusedAddress(url);
+    if (std::optional<HttpResult> refused = refusal(settings_, url))
+        return *refused;
     const RunningCall running;
     CurlRequest request;
     request.method = QStringLiteral("GET");

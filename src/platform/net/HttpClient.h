@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 // Fixed settings of a web client, filled from the deployment settings.
 struct HttpSettings
@@ -31,6 +33,11 @@ struct HttpSettings
     // honoured only while the settings hold no user name or password and the
     // request no fields (the help documents). Every other call stays https.
     bool plainHttpAllowed = false;
+    // When set, the only hosts called (compared without regard to case);
+    // an address on any other host is refused before anything is sent. The
+    // web service's clients carry the hosts the site's deployment settings
+    // allow, whatever a server list or a redirect names.
+    std::optional<QStringList> allowedHosts;
 };
 
 // The outcome of one call.
@@ -41,22 +48,30 @@ struct HttpResult
     QByteArray body; // decoded body (chunks joined, gzip/deflate unpacked)
     QString error;   // why it failed, for logs and messages
     // Nothing was sent, or the call was not repeated where a redirect led:
-    // the address is not an https address, or a redirect left the server's
-    // origin. The error says which.
+    // the address is not an https address, its host is not an allowed one,
+    // or a redirect left the server's origin. The error says which.
     bool refused = false;
     QString contentType; // the reply's Content-Type header; empty when none came
+    // Why the TLS layer would not talk to the server (its certificate has
+    // expired, is for another host, or comes from an unknown authority), in
+    // the library's words; empty when the handshake was not the problem.
+    QString tlsError;
 };
 
 // Whether an address is one the clients send to: an https address with a host.
 bool IsHttpsAddress(const QString& address);
+// Whether the settings let the address's host be called: always when they
+// name no allowed hosts.
+bool IsAllowedHost(const HttpSettings& settings, const QString& address);
 
 // The HTTPS client of the web service. One request object: fields are
 // added in order and travel as an HTML form in the body on GET and POST
 // alike. Each call opens its own connection and closes it when done.
 // Server certificates are verified (TLS 1.2 or newer); no client
-// certificate is ever offered. Only https addresses are called, and a
-// redirect is followed only within the server's origin, keeping the method
-// and the body; anything else is refused without sending.
+// certificate is ever offered. Only https addresses on allowed hosts are
+// called, and a redirect is followed only within the server's origin,
+// keeping the method and the body; anything else is refused without
+// sending.
 class HttpClient
 {
 public:
@@ -95,7 +110,7 @@ private:
 };
 
 // Fetches one file to disk, directly (never through the proxy), from an
-// https address only. The file is replaced only when the whole body arrived
+// https address on an allowed host only. The file is replaced only when the whole body arrived
 // with a status below 400.
 class Downloader
 {

@@ -407,3 +407,34 @@ TEST_F(WebClient, ProxyCarriesTheCallsWithItsCredentials)
     web.setProxy(proxy);
     EXPECT_FALSE(web.post(ack()).ok);
 }
+
+TEST(WebClientAddresses, OnlyAllowedHostsAreCalledWhenTheSettingsNameThem)
+{
+    const QString address = QStringLiteral("https://Lab.Example:8443/veltran/qrx80z.dll/ack");
+    const struct
+    {
+        const char* name;
+        std::optional<QStringList> allowed;
+        bool called;
+    } cases[] = {
+        {"no list", std::nullopt, true},
+        {"an empty list", QStringList(), false},
+        {"the host in other letter case", QStringList{QStringLiteral("lab.example")}, true},
+        {"the host among others",
+         QStringList{QStringLiteral("a.example"), QStringLiteral(" LAB.EXAMPLE ")}, true},
+        {"another host", QStringList{QStringLiteral("lab.example.net")}, false},
+        {"a part of the host", QStringList{QStringLiteral("example")}, false},
+    };
+    for (const auto& c : cases) {
+        HttpSettings settings;
+        settings.allowedHosts = c.allowed;
+        EXPECT_EQ(IsAllowedHost(settings, address), c.called) << c.name;
+        HttpClient web;
+        web.setSettings(settings);
+        if (!c.called) {
+            const HttpResult r = web.get(address);
+            EXPECT_TRUE(r.refused) << c.name;
+            EXPECT_TRUE(r.error.contains(QStringLiteral("DEPLOYMENT.INI"))) << c.name;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TransportFixture.h"
+#include "platform/core/Error.h"
 #include "server/WebCalls.h"
 #include "server/sync/StartupCheck.h"
 
@@ -34,11 +35,15 @@ protected:
         return RunStartupCheck(*dm, progress);
     }
 
-    // Statements on the laboratory's database.
+    // Statements on the laboratory's database, as the laboratory's staff
+    // (an account may not change the laboratory's data).
     void labScript(const QString& sql)
     {
-        const RemoteResult r = ScriptCall(web(), sql);
-        ASSERT_TRUE(r.ok()) << r.error.toStdString() << " in " << sql.toStdString();
+        try {
+            sim.staffScript(sql);
+        } catch (const KestrovaError& e) {
+            FAIL() << e.text().toStdString();
+        }
     }
     // A query on the laboratory's database.
     MemTable labQuery(const QString& sql)

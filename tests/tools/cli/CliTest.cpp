@@ -79,14 +79,15 @@ protected:
         database().executeProcedure(QStringLiteral("PROCEDURES_ADD"), {7, QStringLiteral("CBC")});
     }
 
-    // Deployment settings that reach a simulator.
-    void useLaboratory(const LabsimProcess& sim)
+    // Deployment settings that reach a simulator, with the login of the
+    // account 1234 unless another is given.
+    void useLaboratory(const LabsimProcess& sim, const QString& user = LabsimProcess::user(),
+                       const QString& password = LabsimProcess::password())
     {
         writeDeployment(QStringLiteral("[WebService]\nUser=%1\nPassword=%2\nReportsServer=%3\n"
                                        "RepositoryServer=%3\nMakerSite=%3/\n"
                                        "LabDatabase=127.0.0.1:VELTRAN\nCaFile=%4\n")
-                            .arg(LabsimProcess::user(), LabsimProcess::password(), sim.baseUrl(),
-                                 LabsimProcess::caFile()));
+                            .arg(user, password, sim.baseUrl(), LabsimProcess::caFile()));
         folder.write(QStringLiteral("servers_dns_emp.ini"),
                      QStringLiteral("[INIT]\r\nMAXADDR=1\r\n[1]\r\nBACK=%1\r\nWEB.SERVICE=%2\r\n")
                          .arg(sim.baseUrl(), LabsimProcess::servicePath())
@@ -96,7 +97,7 @@ protected:
 
 const QString kConfigUsage =
     QStringLiteral("kestrova-cli config: usage: config get KEY [DEFAULT] | config set KEY VALUE | "
-                   "config text KEY\n");
+                   "config set-secret KEY | config text KEY\n");
 
 TEST_F(Cli, InitAndUpgradeReportWhatTheyDid)
 {
@@ -212,10 +213,86 @@ TEST_F(Cli, LaboratoryCallsPrintTheirOutcome)
                           "ADMN    | Administrative\n"
                           "CHEM    | Chemistry     \n"
                           "(2 rows)\n"));
-    expect({QStringLiteral("script"), QStringLiteral("update DEPTS set PVT_CODE='X' where 1=0;")},
+    expect({QStringLiteral("script"), QStringLiteral("update PATFILE set INSID='X' where 1=0;")},
            QStringLiteral("accepted by %1\n").arg(sim.serviceUrl()));
     expect({QStringLiteral("query"), QStringLiteral("SELECT * FROM NO_SUCH_TABLE")}, QString(),
            QStringLiteral("Connection Fail: Try later\n"), 1);
+}
+
+// One clinic's login at the laboratory: it reads the catalogue and its own
+// rows, and nothing of another account; it changes nothing but the
+// insurance fields of its own patients.
+TEST_F(Cli, AnAccountReachesOnlyItsOwnRowsAtTheLaboratory)
+{
+    LabsimProcess sim;
+    useLaboratory(sim, LabsimProcess::secondUser(), LabsimProcess::secondPassword());
+    setConfig(QStringLiteral("USER.ACCOUNT"), QString::number(LabsimProcess::secondAccount()));
+    const QString failed = QStringLiteral("Connection Fail: Try later\n");
+    const struct
+    {
+        const char* command;
+        QString sql;
+        int exitCode;
+        QString out; // the output, or a part of it after "~"
+    } cases[] = {
+        // the auditor's query: its own row alone, the password as a salted hash
+        {"query",
+         QStringLiteral("SELECT ACCOUNT, REMOTE_USER, LEFT(REMOTE_PASS, 21) AS P FROM "
+                        "LABACCOUNTS"),
+         0,
+         QStringLiteral("ACCOUNT | REMOTE_USER | P                    \n"
+                        "--------+-------------+----------------------\n"
+                        "2210    | NORTHGATE   | PBKDF2-SHA256$120000$\n(1 row)\n")},
+        {"query", QStringLiteral("SELECT COUNT(*) AS N FROM PATFILE WHERE ACCOUNT=1234"), 0,
+         QStringLiteral("N\n-\n0\n(1 row)\n")},
+        {"query", QStringLiteral("SELECT COUNT(*) AS N FROM WEB_REMOTE_ORDERS WHERE ACCOUNT<>2210"),
+         0, QStringLiteral("N\n-\n0\n(1 row)\n")},
+        {"query", QStringLiteral("SELECT COUNT(*) AS N FROM PATFILEDAILY WHERE ACCOUNT=1234"), 0,
+         QStringLiteral("N\n-\n0\n(1 row)\n")},
+        {"query", QStringLiteral("SELECT COUNT(*) AS N FROM REMOTE_PROC_QUOTE(1234)"), 0,
+         QStringLiteral("N\n-\n0\n(1 row)\n")},
+        {"query", QStringLiteral("SELECT NAME FROM ALL_PATFILE"), 1, QString()},
+        {"query", QStringLiteral("DELETE FROM CONFIG"), 1, QString()},
+        {"query", QStringLiteral("SELECT 1 FROM RDB$DATABASE; DELETE FROM CONFIG"), 1, QString()},
+        // the laboratory's settings that every client copies
+        {"script", QStringLiteral("UPDATE CONFIG SET VARVALUE='/tmp' WHERE VARNAME='IMPORT.DIR';"),
+         1, QString()},
+        {"script", QStringLiteral("update PATFILE SET NAME='X' WHERE LABID=400001;"), 1, QString()},
+        {"script",
+         QStringLiteral("update PATFILE SET INSID='X' WHERE LABID=400001; DELETE FROM DEPTS;"), 1,
+         QString()},
+        {"script", QStringLiteral("SET TERM ^ ;\nupdate PATFILE SET INSID='X' WHERE 1=1^"), 1,
+         QString()},
+        // a correction of another account's patient changes nothing
+        {"script", QStringLiteral("update PATFILE SET INSID='X' WHERE LABID=400001;"), 0,
+         QStringLiteral("~accepted by")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const CliRun r = cli({QString::fromLatin1(c.command), c.sql});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        if (c.exitCode != 0)
+            EXPECT_EQ(r.err, failed);
+        else if (c.out.startsWith(QLatin1Char('~')))
+            EXPECT_TRUE(r.out.contains(c.out.mid(1))) << r.out.toStdString();
+        else
+            EXPECT_EQ(r.out, c.out);
+    }
+    const MemTable untouched = sim.staffQuery(
+        QStringLiteral("SELECT (SELECT INSID FROM PATFILE WHERE LABID=400001) AS INSID, (SELECT "
+                       "VARVALUE FROM CONFIG WHERE VARNAME='IMPORT.DIR') AS DIR, (SELECT "
+                       "COUNT(*) FROM DEPTS) AS DEPTS FROM RDB$DATABASE"));
+    EXPECT_EQ(untouched.value(0, QStringLiteral("INSID")).toString(), QStringLiteral("MCR"));
+    EXPECT_TRUE(untouched.value(0, QStringLiteral("DIR")).isNull() ||
+                untouched.value(0, QStringLiteral("DIR")).toString() != QStringLiteral("/tmp"));
+    EXPECT_EQ(untouched.value(0, QStringLiteral("DEPTS")).toInt(), 13);
+
+    // its own data and the shared reference data are there
+    const CliRun own = cli({QStringLiteral("query"),
+                            QStringLiteral("SELECT (SELECT COUNT(*) FROM DEPTS) AS D, (SELECT "
+                                           "COUNT(*) FROM WEB_REMOTE_ORDERS) AS O FROM "
+                                           "RDB$DATABASE")});
+    EXPECT_EQ(own.out, QStringLiteral("D  | O\n---+--\n13 | 1\n(1 row)\n"));
 }
 
 TEST_F(Cli, SyncRunsTheStartupCheckWithoutWindows)
@@ -471,6 +548,16 @@ TEST_F(Cli, TheOrderListIsSentClearedAndItsBagsPrinted)
         << "the list is kept under its order id";
     EXPECT_EQ(database().select(QStringLiteral("SELECT COUNT(*) FROM PATFILE")).rows[0][0].toInt(),
               0);
+    // the patients' files are the user's alone, whatever the folder allows
+    for (const char* name :
+         {"ORDER.XML", "ORDER_SENT.XML", "Last.xml", "BC.xml", "2D.TXT", "LASTORDER.TXT"}) {
+        const QString file = folder.file(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::exists(file)) << name;
+        EXPECT_EQ(QFile::permissions(file) &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions())
+            << name;
+    }
 
     // the bags again, for the list that was sent
     expect({QStringLiteral("sample-bags"), QStringLiteral("2")},

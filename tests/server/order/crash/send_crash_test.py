@@ -47,8 +47,8 @@ def start_labsim(work):
     port_file = os.path.join(work, "labsim.port")
     proc = subprocess.Popen([os.environ["LABSIM_BIN"], "--port", "0", "--port-file", port_file,
                              "--cert-dir", os.environ["LABSIM_CERT_DIR"], "--cert", "good",
-                             "--user", LAB_USER, "--password", LAB_PASSWORD,
-                             "--database", lab_db],
+                             "--user", LAB_USER, "--account", ACCOUNT, "--database", lab_db],
+                            env=dict(os.environ, LABSIM_PASSWORD=LAB_PASSWORD),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.time() + 20
     while time.time() < deadline:
