@@ -22,10 +22,10 @@ public:
         bool database = true;
         QString certificate = QStringLiteral("good"); // good, expired, wronghost, elsewhere
         bool plain = false; // plain HTTP instead of HTTPS (a server the client must refuse)
-        int procedures = 0; // when more than the demo's: the catalogue grown to this many
         // The loopback address it listens on ("127.0.0.2" with the certificate
         // "elsewhere": a second server with a valid certificate).
         QString address = QStringLiteral("127.0.0.1");
+        int procedures = 0; // when more than the demo's: the catalogue grown to this many
     };
 
     LabsimProcess();
