@@ -454,10 +454,12 @@ TEST_F(SendFinalList, aConfirmedOrderOfAnotherListIsNeverReplaced)
                   morning);
         dm->ibdb.execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
         dm->ibdb.execute(QStringLiteral("DELETE FROM PATFILE"));
-        RemoteScript(*dm, QStringLiteral("DELETE FROM PATFILEDAILY WHERE ORDER_ID='%1';DELETE "
-                                         "FROM PATFILE WHERE ORDER_ID='%1';DELETE FROM "
-                                         "WEB_REMOTE_ORDERS WHERE ORDER_ID='%1';")
-                              .arg(orderId));
+        // the laboratory's staff clear the day's order for the next case: an
+        // account's own login may not delete at the laboratory
+        sim.staffScript(QStringLiteral("DELETE FROM PATFILEDAILY WHERE ORDER_ID='%1';DELETE "
+                                       "FROM PATFILE WHERE ORDER_ID='%1';DELETE FROM "
+                                       "WEB_REMOTE_ORDERS WHERE ORDER_ID='%1';")
+                            .arg(orderId));
     }
 }
 
