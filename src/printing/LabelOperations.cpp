@@ -14,15 +14,14 @@ QString text(const ResultRows& rows, int row, const QString& column)
     return v.isNull() ? QString() : v.toString();
 }
 
-int printAll(const LabelSources& sources, const LabelPatient& patient,
-             const QList<SpecimenLabelRequest>& labels)
+void printAll(const LabelSources& sources, const LabelPatient& patient,
+              const QList<SpecimenLabelRequest>& labels)
 {
     // Each label reads the settings afresh; an error ends the run, and the
     // labels already printed stay printed.
     for (const SpecimenLabelRequest& label : labels)
         PrintSpecimenLabel(sources, patient, label.deptCode, label.stemp, label.procs,
                            patient.rlabid);
-    return int(labels.size());
 }
 
 } // namespace
@@ -70,18 +69,18 @@ void PrintSpecimenLabel(const LabelSources& sources, const LabelPatient& patient
                          patient, deptCode, stemp, procs, patientId);
 }
 
-int PrintPatientLabels(const LabelSources& sources, const LabelPatient& patient)
+void PrintPatientLabels(const LabelSources& sources, const LabelPatient& patient)
 {
-    return printAll(sources, patient,
-                    SpecimenLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx)));
+    printAll(sources, patient,
+             SpecimenLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx)));
 }
 
-int PrintProcedureLabels(const LabelSources& sources, const LabelPatient& patient,
-                         const QString& pvtCode, const QString& description)
+void PrintProcedureLabels(const LabelSources& sources, const LabelPatient& patient,
+                          const QString& pvtCode, const QString& description)
 {
-    return printAll(sources, patient,
-                    ProcedureLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx, &pvtCode),
-                                           description));
+    printAll(sources, patient,
+             ProcedureLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx, &pvtCode),
+                                    description));
 }
 
 void PrintBagLabels(const LabelSources& sources, const QString& orderId)

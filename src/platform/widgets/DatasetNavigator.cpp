@@ -84,8 +84,7 @@ void DatasetNavigator::press(Button b)
         if (ds_->isEmpty())
             return;
         if (!windowPrompts().AskOkCancel(QApplication::applicationDisplayName(),
-                                         deleteQuestion_ ? deleteQuestion_()
-                                                         : QStringLiteral("Delete record?")))
+                                         QStringLiteral("Delete record?")))
             return;
         done = reportErrors([this] { ds_->remove(); }, this);
         break;
