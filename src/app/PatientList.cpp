@@ -63,6 +63,18 @@ PatientList::PatientList(Database& db, ConfigStore& config, const Account& accou
                 ds.setValue(field(name), ds.text(field(name)).trimmed());
         ds.setValue(field("PAYERID"), PayerIdFor(insuranceList, ds.text(field("INSID"))));
     });
+    // a new patient nobody typed anything into is dropped, never stored
+    tbPats.setBlankRecordTest([this](const Dataset& ds) {
+        for (const char* name : {"PNAME", "PLAST", "BDATE", "SEX", "AGE", "AGEU", "MEDINSURANCE",
+                                 "PHYSICIAN", "EXLABID", "LOCATION", "ROOM", "SS", "NOTES", "XLIST",
+                                 "INSID", "MEMBERID", "PAYERID"})
+            if (ds.hasField(field(name)) && !ds.text(field(name)).trimmed().isEmpty())
+                return false;
+        for (const QString& value : paramValues)
+            if (!value.isEmpty())
+                return false;
+        return true;
+    });
     tbPats.setDataChangeHook([this](const QString& changed) {
         // A field typed in another box keeps the grid's unsaved cells; a new
         // current patient (or a stored one) shows its own parameters.

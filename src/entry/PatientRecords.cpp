@@ -89,8 +89,8 @@ QString LastNameFilter(const QString& typed)
 
 void NewPatient(TDM& dm)
 {
+    // a new patient left blank before is dropped by the list, not stored
     dm.tbPats.append();
-    SavePatient(dm);
 }
 
 void ApplyBirthDate(TDM& dm, const QString& birthDateText)

@@ -36,7 +36,8 @@ void EditParams(TDM& dm);
 // The text typed into the last-name box: characters 128 and above become "_".
 QString LastNameFilter(const QString& typed);
 
-// "New Patient": appends a patient (ids allocated) and stores it at once.
+// "New Patient": appends a patient (ids allocated), stored by the next save
+// once the user typed something. A new patient left blank is never stored.
 void NewPatient(TDM& dm);
 
 // The age computed from the birth-date box's text into AGE and AGEU of the

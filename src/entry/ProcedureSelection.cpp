@@ -37,23 +37,57 @@ bool SearchCatalogue(TDM& dm, int tab, const QString& text)
 {
     if (!dm.tbProcs.isOpen())
         return false;
-    return dm.tbProcs.locate(tab == 2 ? QStringLiteral("GENERICCODE")
-                                      : QStringLiteral("DESCRIPTION"),
-                             text, Dataset::PartialKey);
+    const QString code = QStringLiteral("GENERICCODE");
+    if (tab == 2)
+        return dm.tbProcs.locate(code, text, Dataset::PartialKey);
+    // a code typed whole wins; else descriptions, then the beginnings of codes
+    return (!text.isEmpty() && dm.tbProcs.locate(code, text)) ||
+           dm.tbProcs.locate(QStringLiteral("DESCRIPTION"), text, Dataset::PartialKey) ||
+           dm.tbProcs.locate(code, text, Dataset::PartialKey);
 }
 
-bool AddProcedure(TDM& dm, const QString& code)
+bool IsOrdered(const TDM& dm, const QString& code)
+{
+    const QVariant patIdx = currentPatIdx(dm);
+    if (patIdx.isNull() || code.isEmpty())
+        return false;
+    return dm.ibdb
+               .select(QStringLiteral("select count(*) as N from PATFILEDAILY where PAT_IDX=? "
+                                      "and GENERICCODE=cast(? as varchar(1000))"),
+                       {patIdx, code})
+               .value(0, QStringLiteral("N"))
+               .toInt() > 0;
+}
+
+AddOutcome AddProcedure(TDM& dm, const QString& code)
 {
     if (!DemographicsComplete(dm)) {
         ShowIncompleteDemographics(dm);
-        return false;
+        return AddOutcome::Incomplete;
     }
     if (code.isEmpty())
-        return false;
+        return AddOutcome::NoProcedure;
     SavePatient(dm);
+    if (IsOrdered(dm, code))
+        return AddOutcome::AlreadyOrdered;
     dm.ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {currentPatIdx(dm), code});
     dm.RefreshPatientProcedures();
-    return true;
+    return AddOutcome::Added;
+}
+
+QString AddedNotice(AddOutcome outcome, const QString& code, const QString& description)
+{
+    const QString procedure = QStringLiteral("%1 \u2013 %2").arg(code, description);
+    switch (outcome) {
+    case AddOutcome::Added:
+        return QStringLiteral("Added ") + procedure;
+    case AddOutcome::AlreadyOrdered:
+        return procedure + QStringLiteral(" already ordered");
+    case AddOutcome::Incomplete:
+    case AddOutcome::NoProcedure:
+        break;
+    }
+    return {};
 }
 
 void DeleteProcedures(TDM& dm, const QString& mode)
@@ -111,17 +145,23 @@ int PatientLineCount(const TDM& dm)
         .toInt();
 }
 
-void AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
-                           const std::function<void()>& printLabels)
+QStringList AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
+                                  const std::function<void()>& printLabels)
 {
     SavePatient(dm);
     const bool hadLines = PatientLineCount(dm) > 0;
     const QVariant patIdx = currentPatIdx(dm);
+    QStringList alreadyOrdered;
     std::exception_ptr failure;
     try {
         if (!patIdx.isNull())
-            for (const QString& code : tickedCodes)
+            for (const QString& code : tickedCodes) {
+                if (IsOrdered(dm, code)) {
+                    alreadyOrdered << code;
+                    continue;
+                }
                 dm.ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {patIdx, code});
+            }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -130,4 +170,5 @@ void AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
         printLabels();
     if (failure)
         std::rethrow_exception(failure);
+    return alreadyOrdered;
 }

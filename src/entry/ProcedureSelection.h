@@ -14,15 +14,30 @@ QString CatalogueStatement(int tab);
 // Reopens the catalogue in the order of a tab.
 void SortCatalogue(TDM& dm, int tab);
 // Moves the catalogue to its first row whose description (on the tab "by
-// Code": whose code) begins with the text, case-sensitive. False, and no
-// move, when no row does.
+// Code": whose code) begins with the text, case-sensitive. On the other tabs
+// a code typed whole, or the beginning of a code no description starts
+// with, finds that code too. False, and no move, when no row matches.
 bool SearchCatalogue(TDM& dm, int tab, const QString& text);
 
+// What an addition of a procedure did.
+enum class AddOutcome
+{
+    Added,
+    AlreadyOrdered, // the patient has a line of that code: nothing added
+    Incomplete,     // the demographics are incomplete (the notice was shown)
+    NoProcedure,    // no code to add
+};
 // Adds a procedure line for the current patient when the demographics are
-// complete (else shows the notice and adds nothing). A patient still being
-// typed is stored first, so no line can belong to a patient that is not
-// stored. False when nothing was added.
-bool AddProcedure(TDM& dm, const QString& code);
+// complete (else shows the notice and adds nothing) and the patient has no
+// line of that code yet: a second line would be sent and labelled twice. A
+// patient still being typed is stored first, so no line can belong to a
+// patient that is not stored.
+AddOutcome AddProcedure(TDM& dm, const QString& code);
+// True when the current patient has a line of the code.
+bool IsOrdered(const TDM& dm, const QString& code);
+// The line that tells the user what an addition did, for example
+// "Added CBC – COMPLETE BLOOD COUNT"; empty when there is nothing to say.
+QString AddedNotice(AddOutcome outcome, const QString& code, const QString& description);
 // "ALL" removes every line of the current patient; any other mode the
 // current line (nothing when there is none). No confirmation.
 void DeleteProcedures(TDM& dm, const QString& mode);
@@ -43,10 +58,11 @@ struct SelectionItem
 // 0: by description or most frequent first.
 QList<SelectionItem> SelectionItems(const TDM& dm, bool byDescription);
 // Adds the ticked items' codes to the current patient (demographics not
-// tested again), then reopens the lines; when the patient had no lines
-// before, printLabels runs once. An error of an addition is thrown after
-// the lines were reopened and the labels considered.
-void AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
-                           const std::function<void()>& printLabels);
+// tested again; codes the patient already has are left out and returned),
+// then reopens the lines; when the patient had no lines before, printLabels
+// runs once. An error of an addition is thrown after the lines were
+// reopened and the labels considered.
+QStringList AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
+                                  const std::function<void()>& printLabels);
 // Lines the current patient has in PATFILEDAILY.
 int PatientLineCount(const TDM& dm);

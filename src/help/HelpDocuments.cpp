@@ -36,6 +36,8 @@ HttpClient HelpClient(const TDM& dm)
     HttpSettings settings = dm.web2.settings();
     settings.userName.clear();
     settings.password.clear();
+    // nothing to guard: a help document may stand at an http address too
+    settings.plainHttpAllowed = true;
     // help documents carry no login or data: any https host may serve them
     settings.allowedHosts.reset();
     HttpClient client;

@@ -25,23 +25,23 @@ LabelPatient CurrentLabelPatient(const TDM& dm)
     return p;
 }
 
-void PrintPatientLabels(TDM& dm)
+int PrintPatientLabels(TDM& dm)
 {
     const LabelPatient patient = CurrentLabelPatient(dm);
     if (patient.patIdx == 0 && patient.rlabid.isEmpty())
-        return; // no current patient: nothing to print
-    PrintPatientLabels(LabelSourcesOf(dm), patient);
+        return 0; // no current patient: nothing to print
+    return PrintPatientLabels(LabelSourcesOf(dm), patient);
 }
 
-void PrintProcedureLabels(TDM& dm)
+int PrintProcedureLabels(TDM& dm)
 {
     const LabelPatient patient = CurrentLabelPatient(dm);
     Dataset& lines = dm.tbPatProcs;
     if ((patient.patIdx == 0 && patient.rlabid.isEmpty()) || !lines.isOpen() ||
         lines.currentRow() < 0)
-        return; // no current procedure line: nothing to print
-    PrintProcedureLabels(LabelSourcesOf(dm), patient, lines.text(QStringLiteral("PVT_CODE")),
-                         lines.text(QStringLiteral("DESCRIPTION")));
+        return 0; // no current procedure line: nothing to print
+    return PrintProcedureLabels(LabelSourcesOf(dm), patient, lines.text(QStringLiteral("PVT_CODE")),
+                                lines.text(QStringLiteral("DESCRIPTION")));
 }
 
 void PrintBagLabels(TDM& dm, const QString& orderId)

@@ -17,10 +17,12 @@ LabelSources LabelSourcesOf(TDM& dm);
 // The label values of tbPats' current record; patIdx 0 when there is none.
 LabelPatient CurrentLabelPatient(const TDM& dm);
 
-// "Print All": every specimen label of the current patient.
-void PrintPatientLabels(TDM& dm);
+// "Print All": every specimen label of the current patient. The number of
+// labels printed.
+int PrintPatientLabels(TDM& dm);
 // "Print One": the labels of the current procedure line's department code.
-void PrintProcedureLabels(TDM& dm);
+// The number of labels printed.
+int PrintProcedureLabels(TDM& dm);
 // One bag label for the order id.
 void PrintBagLabels(TDM& dm, const QString& orderId);
 // One specimen label of the current patient for a quoted procedure list.

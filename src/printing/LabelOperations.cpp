@@ -14,14 +14,15 @@ QString text(const ResultRows& rows, int row, const QString& column)
     return v.isNull() ? QString() : v.toString();
 }
 
-void printAll(const LabelSources& sources, const LabelPatient& patient,
-              const QList<SpecimenLabelRequest>& labels)
+int printAll(const LabelSources& sources, const LabelPatient& patient,
+             const QList<SpecimenLabelRequest>& labels)
 {
     // Each label reads the settings afresh; an error ends the run, and the
     // labels already printed stay printed.
     for (const SpecimenLabelRequest& label : labels)
         PrintSpecimenLabel(sources, patient, label.deptCode, label.stemp, label.procs,
                            patient.rlabid);
+    return int(labels.size());
 }
 
 } // namespace
@@ -69,18 +70,18 @@ void PrintSpecimenLabel(const LabelSources& sources, const LabelPatient& patient
                          patient, deptCode, stemp, procs, patientId);
 }
 
-void PrintPatientLabels(const LabelSources& sources, const LabelPatient& patient)
+int PrintPatientLabels(const LabelSources& sources, const LabelPatient& patient)
 {
-    printAll(sources, patient,
-             SpecimenLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx)));
+    return printAll(sources, patient,
+                    SpecimenLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx)));
 }
 
-void PrintProcedureLabels(const LabelSources& sources, const LabelPatient& patient,
-                          const QString& pvtCode, const QString& description)
+int PrintProcedureLabels(const LabelSources& sources, const LabelPatient& patient,
+                         const QString& pvtCode, const QString& description)
 {
-    printAll(sources, patient,
-             ProcedureLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx, &pvtCode),
-                                    description));
+    return printAll(sources, patient,
+                    ProcedureLabelRequests(ReadBarcodeGroups(sources.db, patient.patIdx, &pvtCode),
+                                           description));
 }
 
 void PrintBagLabels(const LabelSources& sources, const QString& orderId)

@@ -36,13 +36,15 @@ void PrintSpecimenLabel(const LabelSources& sources, const LabelPatient& patient
                         const QString& patientId);
 
 // All specimen labels of the patient: one per group of GET_BARCODES, one per
-// procedure in a group whose department ids contain "RE,".
-void PrintPatientLabels(const LabelSources& sources, const LabelPatient& patient);
+// procedure in a group whose department ids contain "RE,". The number of
+// labels printed.
+int PrintPatientLabels(const LabelSources& sources, const LabelPatient& patient);
 
 // The specimen labels of one procedure line's department code; in an "RE,"
-// group only the procedures that occur in the line's description.
-void PrintProcedureLabels(const LabelSources& sources, const LabelPatient& patient,
-                          const QString& pvtCode, const QString& description);
+// group only the procedures that occur in the line's description. The
+// number of labels printed.
+int PrintProcedureLabels(const LabelSources& sources, const LabelPatient& patient,
+                         const QString& pvtCode, const QString& description);
 
 // One bag label for the order id, stamped with the time of printing.
 void PrintBagLabels(const LabelSources& sources, const QString& orderId);

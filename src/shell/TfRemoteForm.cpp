@@ -79,6 +79,9 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent)
     navigator_->setObjectName(QStringLiteral("dbNav"));
     navigator_->setGeometry(170, 634, 330, 36);
     navigator_->setDataset(&dm_.tbPats);
+    navigator_->setDeleteQuestion([this] { return deleteQuestion(); });
+    status_ = makeLabel(this, "lbStatus", QString(), QRect(506, 634, 454, 36));
+    status_->setWordWrap(true);
 
     buildPanels();
     focusFrame_ = new FocusHighlighter(this);
@@ -160,6 +163,7 @@ void TfRemoteForm::buildCommands()
                         : makeButton(this, b.name, QString::fromLatin1(b.caption), where);
         y += 35;
     }
+    withShortcut(sendListButton_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     pricesButton_->hide(); // shown by the start-up check
     closeButton_->move(8, 634);
     closeButton_->resize(154, 36);
@@ -218,20 +222,39 @@ void TfRemoteForm::wire()
     connect(demographics_, &DemographicsPage::commandClicked, this, command);
     connect(procedures_, &ProceduresPage::commandClicked, this, command);
     connect(demographics_, &DemographicsPage::enterPressed, this,
-            [this] { reportErrors([this] { Edit1KeyPress(); }, this); });
+            [this] { reportErrors([this] { demographicsEnter(); }, this); });
     connect(procedures_, &ProceduresPage::enterPressed, this,
             [this] { reportErrors([this] { Edit1KeyPress(); }, this); });
     connect(procedures_, &ProceduresPage::searchDoubleClicked, this,
             [this] { reportErrors([this] { btSelectClick(); }, this); });
     connect(procedures_, &ProceduresPage::searchEdited, this, [this](const QString& text) {
-        reportErrors([this, &text] { SearchCatalogue(dm_, procedures_->catalogueOrder(), text); },
-                     this);
+        catalogueChosen_ = false;
+        reportErrors(
+            [this, &text] {
+                const bool found =
+                    !text.isEmpty() && SearchCatalogue(dm_, procedures_->catalogueOrder(), text);
+                catalogueChosen_ = found;
+                unmatchedSearch_ = found ? QString() : text;
+            },
+            this);
+    });
+    connect(procedures_, &ProceduresPage::catalogueChosen, this, [this] {
+        catalogueChosen_ = true;
+        unmatchedSearch_.clear();
+    });
+    // a catalogue read again (another order, a reload) stands on a row nobody chose
+    connect(&dm_.tbProcs, &Dataset::reset, this, [this] { catalogueChosen_ = false; });
+    // a choice belongs to the patient it was made for
+    connect(&dm_.tbPats, &Dataset::currentChanged, this, [this] {
+        catalogueChosen_ = false;
+        unmatchedSearch_.clear();
+        showAdded(QString());
     });
     connect(procedures_, &ProceduresPage::catalogueOrderChanged, this,
             [this](int index) { reportErrors([this, index] { tabsChanging(index); }, this); });
     connect(procedures_, &ProceduresPage::catalogueDoubleClicked, this, [this] {
-        reportErrors([this] { AddProcedure(dm_, dm_.tbProcs.text(QStringLiteral("GENERICCODE"))); },
-                     this);
+        catalogueChosen_ = true;
+        reportErrors([this] { addChosenProcedure(); }, this);
     });
 
     connect(selectionPanel_, &SelectionPanel::addRequested, this,
@@ -363,7 +386,12 @@ void TfRemoteForm::btAddProcsClick()
         focusFrame_->setActive(true);
         pages_->setCurrentIndex(0);
     });
-    AddSelectedProcedures(dm_, ticked, printPatientLabels_);
+    const QStringList alreadyOrdered = AddSelectedProcedures(dm_, ticked, printPatientLabels_);
+    showAdded(alreadyOrdered.isEmpty()
+                  ? QStringLiteral("Added %1 procedure(s)").arg(ticked.size())
+                  : QStringLiteral("Added %1 procedure(s); already ordered: %2")
+                        .arg(ticked.size() - alreadyOrdered.size())
+                        .arg(alreadyOrdered.join(QStringLiteral(", "))));
 }
 
 void TfRemoteForm::btClosePanel1Click()
@@ -400,12 +428,27 @@ void TfRemoteForm::btDeleteAllClick()
 
 void TfRemoteForm::btPrintAllClick()
 {
-    PrintPatientLabels(dm_);
+    showStatus(QString());
+    const int printed = PrintPatientLabels(dm_);
+    showStatus(printed > 0 ? QStringLiteral("Print All: %1 label(s) of %2 printed")
+                                 .arg(printed)
+                                 .arg(dm_.tbPats.text(QStringLiteral("RLABID")))
+                           : QStringLiteral("Print All: the patient has no procedures to label"));
 }
 
 void TfRemoteForm::btPrintOneClick()
 {
-    PrintProcedureLabels(dm_);
+    showStatus(QString());
+    const int printed = PrintProcedureLabels(dm_);
+    showStatus(printed > 0 ? QStringLiteral("Print One: %1 label(s) of %2 printed")
+                                 .arg(printed)
+                                 .arg(dm_.tbPats.text(QStringLiteral("RLABID")))
+                           : QStringLiteral("Print One: no procedure line chosen to label"));
+}
+
+void TfRemoteForm::showStatus(const QString& text)
+{
+    status_->setText(text);
 }
 
 void TfRemoteForm::btCollectClick()
@@ -417,14 +460,61 @@ void TfRemoteForm::btCollectClick()
 
 void TfRemoteForm::Edit1KeyPress()
 {
+    if (!unmatchedSearch_.isEmpty()) {
+        showAdded(
+            QStringLiteral("No procedure matches \"%1\": nothing added").arg(unmatchedSearch_));
+        procedures_->selectSearchText();
+        return;
+    }
+    if (!catalogueChosen_) {
+        showAdded(QStringLiteral("Type a code or a description, or pick a procedure in the list: "
+                                 "nothing added"));
+        return;
+    }
+    addChosenProcedure();
+}
+
+void TfRemoteForm::demographicsEnter()
+{
+    if (catalogueChosen_)
+        addChosenProcedure();
+    else
+        demographics_->focusNextBox();
+}
+
+void TfRemoteForm::addChosenProcedure()
+{
     // a number or date still being typed counts: the box hands it over first
     if (QWidget* typing = QApplication::focusWidget())
         if (auto* link = typing->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
             link->flush();
-    AddProcedure(dm_, dm_.tbProcs.isOpen() && dm_.tbProcs.currentRow() >= 0
-                          ? dm_.tbProcs.text(QStringLiteral("GENERICCODE"))
-                          : QString());
-    procedures_->selectSearchText();
+    const bool onRow = dm_.tbProcs.isOpen() && dm_.tbProcs.currentRow() >= 0;
+    const QString code = onRow ? dm_.tbProcs.text(QStringLiteral("GENERICCODE")) : QString();
+    const QString description = onRow ? dm_.tbProcs.text(QStringLiteral("DESCRIPTION")) : QString();
+    const auto selectSearch = qScopeGuard([this] { procedures_->selectSearchText(); });
+    showAdded(QString());
+    const AddOutcome outcome = AddProcedure(dm_, code);
+    // storing the patient being typed does not end the choice made for it
+    catalogueChosen_ = true;
+    showAdded(AddedNotice(outcome, code, description));
+}
+
+void TfRemoteForm::showAdded(const QString& text)
+{
+    demographics_->showAdded(text);
+    procedures_->showAdded(text);
+}
+
+QString TfRemoteForm::deleteQuestion() const
+{
+    const Dataset& pats = dm_.tbPats;
+    if (!pats.isOpen() || pats.currentRow() < 0)
+        return QStringLiteral("Delete record?");
+    QString name = pats.text(QStringLiteral("patname")).trimmed();
+    if (name == QLatin1String(","))
+        name = QStringLiteral("(no name)");
+    return QStringLiteral("Delete record?\n\nPatient: %1\nLab ID: %2")
+        .arg(name, pats.text(QStringLiteral("RLABID")));
 }
 
 void TfRemoteForm::tabsChanging(int index)

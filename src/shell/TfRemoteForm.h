@@ -83,7 +83,10 @@ public:
     void btCollectClick();
     void btPrintAllClick(); // "Print All": every specimen label of the patient
     void btPrintOneClick(); // "Print One": the labels of the current line's group
-    void Edit1KeyPress();   // Enter: the catalogue's current procedure
+    void Edit1KeyPress();   // Enter: the catalogue's current procedure, when chosen
+    // Enter in a demographics box: adds the procedure the user chose in the
+    // catalogue for this patient; with none chosen, on to the next box.
+    void demographicsEnter();
     void tabsChanging(int index);
     // The reports, shown in the order-list panel (TfRemoteFormReports.cpp).
     void btOrdersClick();   // "Preliminary Order List" (the final list while FinalList)
@@ -127,12 +130,21 @@ private:
     void wireOrders();
     void showPage(int page);
     void runCommand(EntryCommand command);
+    void addChosenProcedure();
+    void showAdded(const QString& text);
+    // The status line beside the navigator: what the last command did.
+    void showStatus(const QString& text);
+    QString deleteQuestion() const;
 
     TDM& dm_;
     std::function<void()> runLogin_;
     std::function<void()> printPatientLabels_;
     QPointer<Tfcollect> collect_;
     bool shown_ = false;
+    // The user chose the catalogue's current row (typed in the search box or
+    // picked in the grid) since the current patient became current.
+    bool catalogueChosen_ = false;
+    QString unmatchedSearch_; // the search text that found no procedure
     QPoint dragFrom_;
 
     // frame
@@ -143,6 +155,7 @@ private:
     QLabel* closeMark_;    // Label11: closes the window
     QLabel* minimizeMark_; // Label13: minimises it
     QLabel* barcode2d_;    // BC2D: the 2-D barcode of the order sheet
+    QLabel* status_;       // lbStatus: what the last command did
     // command buttons
     QPushButton* demographicsButton_;  // btDemo
     QPushButton* proceduresButton_;    // btProcs

@@ -98,5 +98,21 @@ void TfRemoteForm::btNewBatchClick()
 
 void TfRemoteForm::btSampleBagClick()
 {
-    SampleBags(dm_, [this] { return AskBagCount(dm_.prompts()); });
+    BagAnswer answer;
+    const SampleBagsPrinted printed = SampleBags(dm_, [this, &answer] {
+        answer = AskBags(dm_.prompts());
+        return answer.bags;
+    });
+    if (!answer.number) {
+        dm_.ShowNotice(
+            QStringLiteral("Sample Bags"),
+            QStringLiteral("\"%1\" is not a number of bags: no labels printed.").arg(answer.typed));
+        showStatus(QStringLiteral("Sample Bags: no labels printed"));
+    } else if (printed.orderId.isEmpty()) {
+        showStatus(QStringLiteral("Sample Bags: no order list to print bag labels for"));
+    } else {
+        showStatus(QStringLiteral("Sample Bags: %1 bag label(s) printed for order %2")
+                       .arg(printed.labels)
+                       .arg(printed.orderId));
+    }
 }

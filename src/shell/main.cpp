@@ -13,6 +13,7 @@
 #include "platform/core/TerminationSignals.h"
 #include "platform/net/HttpClient.h"
 #include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/WidgetPrompts.h"
 #include "printing/windows/TfPrint.h"
 #include "printing/windows/TftagwellNew.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
     // every error that reaches the event loop is shown in the error box
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
+    // a window larger than a small or scaled screen scrolls inside it
+    ScreenFitter screenFit;
+    app.installEventFilter(&screenFit);
 
     // While a web-service call runs, the windows repaint (clocks keep
     // ticking) but take no input: the call runs on this one thread.

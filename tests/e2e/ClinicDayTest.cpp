@@ -8,13 +8,17 @@
 // the printers are the rig's CUPS queues (every job captured, its PDF text read back and its
 // barcodes decoded), the database an embedded one.
 #include "ClinicDayFixture.h"
+#include "entry/windows/SelectionPanel.h"
 #include "platform/widgets/RoundedPanel.h"
 #include "printing/windows/ReportPreviewPanel.h"
 #include "shell/TfRemoteForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -341,5 +345,63 @@ TEST_F(ClinicDayTest, TheLaboratoryUnreachableAtSendTimeThenTheSameListSentLater
     // later the laboratory answers: the same list goes under the same id
     prompts.clear();
     sendConfirmed(orderId, 1, day);
+    EXPECT_EQ(errorsShown(), QStringList());
+}
+
+TEST_F(ClinicDayTest, APatientTypedAndLabelledWithoutTheMouse)
+{
+    showAndLogIn(QStringLiteral("demo"), QStringLiteral("demo2026"));
+    waitForStartupCheck();
+    choosePrinters();
+    activateMain();
+    // keys go where the focus is (with no box focused, to the main window)
+    const auto focused = [this]() -> QWidget* {
+        QWidget* box = QApplication::focusWidget();
+        return box ? box : main.get();
+    };
+    const auto keys = [&focused](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(), Qt::Key(key), modifiers);
+        // a button's shortcut clicks it as the mouse would, a moment later
+        QTest::qWait(modifiers & Qt::ControlModifier ? 250 : 20);
+    };
+    const auto text = [&focused](const QString& typed) { QTest::keyClicks(focused(), typed); };
+    // the key sequence of the README
+    keys(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>("eLast"));
+    text(QStringLiteral("lindqvist"));
+    keys(Qt::Key_Tab);
+    text(QStringLiteral("sofia"));
+    keys(Qt::Key_Tab);
+    text(QStringLiteral("07221979"));
+    keys(Qt::Key_Tab);
+    text(QStringLiteral("f"));
+    keys(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>("eDR"));
+    text(QStringLiteral("dr okafor"));
+    keys(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(find<SelectionPanel>("Panel1")->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), find<QListWidget>("chkProcs"));
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            keys(Qt::Key_Down);
+        keys(Qt::Key_Space);
+    }
+    keys(Qt::Key_Return);
+    EXPECT_FALSE(find<SelectionPanel>("Panel1")->isVisible());
+
+    EXPECT_EQ(localRows(QStringLiteral("PATFILE WHERE PLAST='LINDQVIST' AND PNAME='SOFIA' AND "
+                                       "SEX='F' AND AGE=47 AND PHYSICIAN='DR OKAFOR'")),
+              1);
+    EXPECT_EQ(localRows(QStringLiteral("PATFILEDAILY")), 3);
+    // the first procedures printed the patient's labels, one per department group
+    const QString rlabid = dm->tbPats.text(QStringLiteral("RLABID"));
+    const int groups = dm->ibdb
+                           .select(QStringLiteral("SELECT COUNT(*) FROM GET_BARCODES(?)"),
+                                   {dm->tbPats.value(QStringLiteral("PAT_IDX"))})
+                           .rows[0][0]
+                           .toInt();
+    ASSERT_GT(groups, 0);
+    for (const QString& read : labelBarcodes(groups))
+        EXPECT_TRUE(read.startsWith(QStringLiteral("Code39\t") + rlabid)) << read.toStdString();
     EXPECT_EQ(errorsShown(), QStringList());
 }

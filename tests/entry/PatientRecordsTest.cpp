@@ -6,16 +6,28 @@
 class PatientRecordsTest : public EntryFixture
 {};
 
-TEST_F(PatientRecordsTest, NewPatientIsStoredAtOnceWithItsIds)
+TEST_F(PatientRecordsTest, NewPatientHasItsIdsAndIsStoredOnlyOnceTypedInto)
 {
     NewPatient(*dm);
+    EXPECT_EQ(dm->tbPats.state(), Dataset::State::Insert);
+    EXPECT_EQ(dm->tbPats.text(QStringLiteral("RLABID")).size(), 8);
+    const auto stored = [this] { return dm->ibdb.select(QStringLiteral("select * from patfile")); };
+    // nobody typed anything: a save, another "New Patient" or a move stores nothing
+    SavePatient(*dm);
+    NewPatient(*dm);
+    dm->tbPats.first();
+    EXPECT_TRUE(stored().rows.isEmpty());
+    EXPECT_EQ(dm->tbPats.recordCount(), 0);
+
+    NewPatient(*dm);
+    dm->tbPats.setValue(QStringLiteral("PLAST"), QStringLiteral("DOE"));
+    SavePatient(*dm);
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse);
-    const ResultRows r = dm->ibdb.select(QStringLiteral("select * from patfile"));
+    const ResultRows r = stored();
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.value(0, QStringLiteral("LABID")), r.value(0, QStringLiteral("PAT_IDX")));
     EXPECT_EQ(r.value(0, QStringLiteral("RLABID")).toString(),
               dm->tbPats.text(QStringLiteral("RLABID")));
-    EXPECT_EQ(dm->tbPats.text(QStringLiteral("RLABID")).size(), 8);
     EXPECT_TRUE(r.value(0, QStringLiteral("WDATE")).isNull());
     EXPECT_FALSE(DemographicsComplete(*dm));
 }

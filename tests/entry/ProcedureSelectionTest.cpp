@@ -29,8 +29,19 @@ TEST_F(ProcedureSelectionTest, CatalogueOrdersAndPrefixSearch)
         const char* text;
         const char* code; // the current row after the search; null: not found, no move
     } cases[] = {
-        {0, "GLU", "GLU"}, {0, "ZI", "ZZZ"}, {0, "glu", "gl2"},   {0, "XYZ", nullptr},
-        {2, "CB", "CBC"},  {2, "GL", "GLU"}, {2, "ALB", nullptr},
+        {0, "GLU", "GLU"},
+        {0, "ZI", "ZZZ"},
+        {0, "glu", "gl2"},
+        {0, "XYZ", nullptr},
+        {2, "CB", "CBC"},
+        {2, "GL", "GLU"},
+        {2, "ALB", nullptr},
+        // a code typed on the other tabs: whole, or begun where no description begins so
+        {0, "CBC", "CBC"},
+        {1, "CBC", "CBC"},
+        {0, "CB", "CBC"},
+        {0, "ABC-1", "ABC-1"},
+        {1, "ZZZ", "ZZZ"},
     };
     for (const Case& c : cases) {
         SortCatalogue(*dm, c.tab);
@@ -47,7 +58,7 @@ TEST_F(ProcedureSelectionTest, CatalogueOrdersAndPrefixSearch)
 TEST_F(ProcedureSelectionTest, AddNeedsCompleteDemographics)
 {
     NewPatient(*dm);
-    EXPECT_FALSE(AddProcedure(*dm, QStringLiteral("GLU")));
+    EXPECT_EQ(AddProcedure(*dm, QStringLiteral("GLU")), AddOutcome::Incomplete);
     ASSERT_EQ(prompts.shownOfKind(QStringLiteral("notice")).size(), 1);
     EXPECT_EQ(prompts.shown().last().first, QStringLiteral("Incomplete Demographics Information"));
     EXPECT_EQ(prompts.shown().last().second, QStringLiteral("Check Name, Birth Date or Age"));
@@ -57,10 +68,18 @@ TEST_F(ProcedureSelectionTest, AddNeedsCompleteDemographics)
     // a patient still being typed is stored before its first line
     dm->tbPats.edit();
     dm->tbPats.setValue(QStringLiteral("ROOM"), QStringLiteral("12"));
-    EXPECT_TRUE(AddProcedure(*dm, QStringLiteral("GLU")));
+    EXPECT_EQ(AddProcedure(*dm, QStringLiteral("GLU")), AddOutcome::Added);
     EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse);
-    EXPECT_TRUE(AddProcedure(*dm, QStringLiteral("CBC")));
+    EXPECT_EQ(AddProcedure(*dm, QStringLiteral("CBC")), AddOutcome::Added);
     EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("CBC"), QStringLiteral("GLU")}));
+    // a code the patient has is not added again: it would be sent and labelled twice
+    EXPECT_EQ(AddProcedure(*dm, QStringLiteral("CBC")), AddOutcome::AlreadyOrdered);
+    EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("CBC"), QStringLiteral("GLU")}));
+    EXPECT_EQ(AddedNotice(AddOutcome::Added, QStringLiteral("CBC"), QStringLiteral("BLOOD COUNT")),
+              QStringLiteral("Added CBC \u2013 BLOOD COUNT"));
+    EXPECT_EQ(AddedNotice(AddOutcome::AlreadyOrdered, QStringLiteral("CBC"),
+                          QStringLiteral("BLOOD COUNT")),
+              QStringLiteral("CBC \u2013 BLOOD COUNT already ordered"));
     EXPECT_EQ(dm->tbPatProcs.text(QStringLiteral("DEPTNAME")), QStringLiteral("CHEMISTRY"));
 }
 
@@ -114,8 +133,11 @@ TEST_F(ProcedureSelectionTest, SelectionPanelAddsTickedCodesAndPrintsOnce)
     AddSelectedProcedures(*dm, {QStringLiteral("CBC"), QStringLiteral("GLU")}, [&] { ++printed; });
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("CBC"), QStringLiteral("GLU")}));
-    AddSelectedProcedures(*dm, {QStringLiteral("ABC-1"), QStringLiteral("VD-25")},
-                          [&] { ++printed; });
+    // a ticked code the patient has already is left out, and named
+    EXPECT_EQ(AddSelectedProcedures(
+                  *dm, {QStringLiteral("ABC-1"), QStringLiteral("CBC"), QStringLiteral("VD-25")},
+                  [&] { ++printed; }),
+              QStringList{QStringLiteral("CBC")});
     EXPECT_EQ(printed, 1); // the patient had lines already
     EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("ABC-1"), QStringLiteral("CBC"),
                                         QStringLiteral("GLU"), QStringLiteral("VD-25")}));

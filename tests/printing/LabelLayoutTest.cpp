@@ -3,9 +3,15 @@
 #include "printing/LabelLayout.h"
 
 #include "ProgramFolderTest.h"
+#include "TestFolder.h"
 #include "app/ConfigStore.h"
+#include "app/labeldriver/LabelPage.h"
+#include "app/labeldriver/Tagwell.h"
 #include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
+#include "platform/print/PageDocument.h"
+
+#include <functional>
 
 TEST(SpecimenLabelRequests, oneLabelPerGroupExceptReGroups)
 {
@@ -112,5 +118,105 @@ TEST_F(LabelSettingsTest, readsTheSixKeysWithDefaultsAndRejectsBadNumbers)
             EXPECT_TRUE(e.text().contains(key.text())) << e.text().toStdString();
         }
         config.AddConfig(key, before);
+    }
+}
+
+namespace {
+// The drawn label as the preview receives it.
+class RecordedLabel : public LabelPreview
+{
+public:
+    void showLabel(const LabelPage& page, const QString&) override { document = page.toDocument(); }
+    PageDocument document;
+};
+
+// The box of each item of a recorded page, in inches, with what it shows.
+QList<QPair<QRectF, QString>> itemBoxes(const RecordedPage& page)
+{
+    QList<QPair<QRectF, QString>> boxes;
+    for (const PageItem& item : page.items) {
+        if (const auto* text = std::get_if<PageText>(&item))
+            boxes.append({QRectF(text->topLeft, QSizeF(PageUnits::textWidth(text->font, text->text),
+                                                       PageUnits::height(text->font))),
+                          text->text});
+        else if (const auto* bar = std::get_if<PageBarcode>(&item))
+            boxes.append({QRectF(bar->topLeft,
+                                 QSizeF(bar->symbol.widthModules * bar->renderer.moduleWidthInches,
+                                        bar->heightInches)),
+                          QStringLiteral("barcode")});
+    }
+    return boxes;
+}
+} // namespace
+
+TEST(DrawnLabels, noTextTouchesAnotherItemAndEachStaysOnTheLabel)
+{
+    const LabelAccount clinic{QStringLiteral("1234"),
+                              QStringLiteral("NORTHSIDE FAMILY MEDICINE AND PEDIATRICS")};
+    const LabelPatient patient{7,
+                               QStringLiteral("00A1B2C3"),
+                               QStringLiteral("MONTGOMERY-WILLIAMSON, ALEXANDRA"),
+                               QStringLiteral("EXT-99887766"),
+                               QStringLiteral("5551234567"),
+                               QStringLiteral("F"),
+                               QStringLiteral("45"),
+                               QStringLiteral("Y")};
+    const struct
+    {
+        const char* what;
+        double widthInches;
+        std::function<void(TTagwell&, const LabelSettings&)> print;
+    } cases[] = {
+        {"one procedure", 2.25,
+         [&](TTagwell& p, const LabelSettings& s) {
+             PrintSpecimenLabelOn(p, s, clinic, patient, QStringLiteral("HE"), QStringLiteral("A"),
+                                  QStringLiteral("\"CBC - COMPLETE BLOOD COUNT\","),
+                                  patient.rlabid);
+         }},
+        {"six procedures", 2.25,
+         [&](TTagwell& p, const LabelSettings& s) {
+             PrintSpecimenLabelOn(
+                 p, s, clinic, patient, QStringLiteral("CH"), QStringLiteral("R"),
+                 QStringLiteral("\"GLUCOSE FASTING\",\"COMPREHENSIVE METABOLIC PANEL\",\"LIPID "
+                                "PANEL\",\"HEMOGLOBIN A1C\",\"TSH THIRD GENERATION\",\"VITAMIN "
+                                "D 25-HYDROXY TOTAL\","),
+                 patient.rlabid);
+         }},
+        {"a narrow label", 1.5,
+         [&](TTagwell& p, const LabelSettings& s) {
+             PrintSpecimenLabelOn(p, s, clinic, patient, QStringLiteral("CH"), QStringLiteral("R"),
+                                  QStringLiteral("\"GLUCOSE\",\"LIPID PANEL\","), patient.rlabid);
+         }},
+        {"a bag label", 2.25,
+         [&](TTagwell& p, const LabelSettings& s) {
+             PrintBagLabelOn(p, s, clinic, QStringLiteral("00A1B2C3"),
+                             QDateTime(QDate(2024, 5, 13), QTime(14, 5)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        TTagwell printer(folder.path());
+        RecordedLabel preview;
+        printer.setPreview(&preview);
+        LabelSettings s = LabelSettings::defaults();
+        s.driver = QStringLiteral("G");
+        s.preview = QStringLiteral("T");
+        s.printer.clear();
+        s.width = c.widthInches;
+        c.print(printer, s);
+        ASSERT_EQ(preview.document.pages.size(), 1);
+        const QList<QPair<QRectF, QString>> boxes = itemBoxes(preview.document.pages[0]);
+        ASSERT_GE(boxes.size(), 5);
+        const double right = c.widthInches - LabelPage::MarginLeftInches;
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].second != QStringLiteral("barcode")) {
+                EXPECT_LE(boxes[i].first.right(), right + 1e-9) << boxes[i].second.toStdString();
+            }
+            for (qsizetype j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].first.intersects(boxes[j].first))
+                    << boxes[i].second.toStdString() << " overlaps "
+                    << boxes[j].second.toStdString();
+        }
     }
 }

@@ -1,85 +1,4 @@
-#include "EntryFixture.h"
-#include "NamedChild.h"
-#include "entry/ProcedureSelection.h"
-#include "entry/windows/DemographicsPage.h"
-#include "entry/windows/ProceduresPage.h"
-#include "entry/windows/SearchPanel.h"
-#include "entry/windows/SelectionPanel.h"
-#include "entry/windows/Tfcollect.h"
-#include "import/windows/ImportPage.h"
-#include "platform/widgets/DatasetNavigator.h"
-#include "platform/widgets/ErrorBox.h"
-#include "platform/widgets/FocusHighlighter.h"
-#include "platform/widgets/RoundedPanel.h"
-#include "shell/ProxyPanel.h"
-#include "shell/TfRemoteForm.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTableView>
-#include <QTableWidget>
-#include <QTest>
-#include <QTimeEdit>
-#include <QTimer>
-#include <functional>
-
-// The main window on a real database, as a person uses it.
-class MainWindowTest : public EntryFixture
-{
-protected:
-    void SetUp() override
-    {
-        EntryFixture::SetUp();
-        w = std::make_unique<TfRemoteForm>(*dm);
-        w->setPatientLabelPrinter([this] { ++labelsPrinted; });
-        w->FormCreate();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        QCoreApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        w.reset();
-        QStringList errors; // texts the error box showed
-        for (const ScriptedPrompts::Shown& shown : prompts.shownOfKind(QStringLiteral("error")))
-            errors << shown.first;
-        EXPECT_EQ(errors, expectedErrors);
-    }
-
-    void type(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        QTest::keyClicks(box, text);
-    }
-
-    // the main window's control of that object name
-    template <typename T> T* find(const char* name) { return named<T>(w.get(), name); }
-    QLineEdit* box(const char* name) { return find<QLineEdit>(name); }
-    QPushButton* button(const char* name) { return find<QPushButton>(name); }
-
-    int patientCountStored()
-    {
-        return dm->ibdb.select(QStringLiteral("select count(*) from patfile")).rows[0][0].toInt();
-    }
-
-    // the windows show their errors with the test's prompts
-    UseWindowPrompts windowPrompts{prompts};
-    std::unique_ptr<TfRemoteForm> w;
-    int labelsPrinted = 0;
-    QStringList expectedErrors; // texts a test expects the error box to show
-};
+#include "MainWindowFixture.h"
 
 TEST_F(MainWindowTest, FrameCaptionsAndPendingButtons)
 {
@@ -114,7 +33,7 @@ TEST_F(MainWindowTest, FrameCaptionsAndPendingButtons)
 TEST_F(MainWindowTest, APersonsPathThroughTheDemographicsPage)
 {
     QTest::mouseClick(button("btNewPat"), Qt::LeftButton);
-    EXPECT_EQ(patientCountStored(), 1); // stored at once, still empty
+    EXPECT_EQ(patientCountStored(), 0); // nothing typed yet: nothing stored
     EXPECT_EQ(QApplication::focusWidget(), box("eLast"));
     EXPECT_EQ(find<QLabel>("lbRLABID")->text().size(), 8);
 
@@ -137,8 +56,8 @@ TEST_F(MainWindowTest, APersonsPathThroughTheDemographicsPage)
     insurance->setCurrentIndex(insurance->findText(QStringLiteral("MCR")));
     Q_EMIT insurance->activated(insurance->currentIndex());
 
-    // Enter in an entry box adds the catalogue's current procedure
-    dm->tbProcs.locate(QStringLiteral("GENERICCODE"), QStringLiteral("GLU"));
+    // Enter in an entry box adds the procedure the user chose in the catalogue
+    chooseProcedure(QStringLiteral("glu"));
     box("eName")->setFocus();
     QTest::keyClick(box("eName"), Qt::Key_Return);
     EXPECT_EQ(lineCodes(), QStringList{QStringLiteral("GLU")});
@@ -418,7 +337,7 @@ TEST_F(MainWindowTest, EnterRightAfterTypingTheAgeCountsTheAge)
     dm->tbPats.edit();
     dm->tbPats.setValue(QStringLiteral("AGE"), QVariant());
     dm->tbPats.post();
-    dm->tbProcs.locate(QStringLiteral("GENERICCODE"), QStringLiteral("CBC"));
+    chooseProcedure(QStringLiteral("cbc"));
     box("eAge")->setFocus();
     QTest::keyClicks(box("eAge"), QStringLiteral("41"));
     QTest::keyClick(box("eAge"), Qt::Key_Return);
@@ -461,7 +380,7 @@ TEST_F(MainWindowTest, EveryWayOfClosingStoresTheTyping)
         QTest::mouseClick(button("btNewPat"), Qt::LeftButton);
         type(box("eLast"), QStringLiteral("doe"));
         type(box("eName"), QStringLiteral("jane"));
-        ASSERT_EQ(dm->tbPats.state(), Dataset::State::Edit) << c.way;
+        ASSERT_TRUE(dm->tbPats.isEditing()) << c.way;
         c.close();
         EXPECT_FALSE(w->isVisible()) << c.way;
         EXPECT_EQ(dm->tbPats.state(), Dataset::State::Browse) << c.way;

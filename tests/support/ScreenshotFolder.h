@@ -1,10 +1,12 @@
 #pragma once
 
 #include "NamedChild.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QScrollArea>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -31,6 +33,17 @@ public:
     // control the picture is about (none: the window itself).
     void take(QWidget* window, const char* name, QSize size, const char* shows)
     {
+        // On a small or scaled screen (KESTROVA_SCREENSHOT_FIT set) the
+        // window is fitted as the program fits it, and the control the
+        // picture is about scrolled into view.
+        const bool fitted = qEnvironmentVariableIsSet("KESTROVA_SCREENSHOT_FIT");
+        if (fitted) {
+            FitWindowToScreen(window);
+            size = window->size();
+            const QWidget* about = shows ? named<QWidget>(window, shows) : window;
+            if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("screenFitScroll")))
+                scroll->ensureWidgetVisible(const_cast<QWidget*>(about), 0, 0);
+        }
         QCoreApplication::processEvents();
         const QString file =
             path() + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
@@ -47,9 +60,12 @@ public:
             shows = "the window";
         EXPECT_TRUE(shown->isVisible()) << name << ": " << shows << " is hidden";
         const QRect where(shown->mapTo(window, QPoint(0, 0)), shown->size());
-        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(where))
+        // a control larger than a fitted window shows in part
+        EXPECT_TRUE(fitted ? QRect(QPoint(0, 0), size).intersects(where)
+                           : QRect(QPoint(0, 0), size).contains(where))
             << name << ": " << shows << " lies outside the window";
-        const QRect inPicture(where.topLeft() * ratio, where.size() * ratio);
+        const QRect inPicture(QRect(where.topLeft() * ratio, where.size() * ratio)
+                                  .intersected(QRect(QPoint(0, 0), picture.size())));
         EXPECT_TRUE(drawn(picture.copy(inPicture))) << name << ": " << shows << " is blank";
     }
 

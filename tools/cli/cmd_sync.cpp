@@ -32,8 +32,9 @@ int runSync(const QCommandLineParser&, const QStringList&)
             cliOut(QStringLiteral("new version offered: %1")
                        .arg(QString(*report.newVersion)
                                 .replace(QLatin1Char('\n'), QStringLiteral("; "))));
-        cliOut(report.priceRight ? QStringLiteral("prices: the account may see its prices")
-                                 : QStringLiteral("prices: not open to this account"));
+        cliOut(report.priceRightFailed ? QStringLiteral("prices: the query failed")
+               : report.priceRight     ? QStringLiteral("prices: the account may see its prices")
+                                       : QStringLiteral("prices: not open to this account"));
         if (!report.messageAddress.isEmpty())
             cliOut(QStringLiteral("message page: %1").arg(report.messageAddress));
     }

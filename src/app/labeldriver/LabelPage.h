@@ -73,8 +73,16 @@ public:
     };
     const QVector<Item>& items() const { return items_; }
 
+    // The point size a text item is drawn at: its own, or smaller where the
+    // text would reach the next item below it or the label's right edge.
+    // Positions never move; a text only shrinks to fit its line.
+    double drawnPointSize(qsizetype index) const;
+    // The height a barcode item is drawn at: its own, or shorter where a
+    // text line begins within its bars.
+    double drawnBarcodeHeight(qsizetype index) const;
+
 private:
-    QRectF itemBoundsInches(const Item& item) const;
+    QRectF itemBoundsInches(qsizetype index) const;
 
     double dpiX_ = 300;
     double dpiY_ = 300;

@@ -111,6 +111,9 @@ void DemographicsPage::buildPatientGroup()
     FieldLink::bind(age_, pats, QStringLiteral("AGE"), ageOptions);
     ageUnit_ = makeBox(g, "eAU");
     ageUnit_->setFixedWidth(30);
+    ageUnit_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[YMWDH]?"), QRegularExpression::CaseInsensitiveOption),
+        ageUnit_));
     FieldLink::bind(ageUnit_, pats, QStringLiteral("AGEU"), upper(1));
     auto* ageRow = new QHBoxLayout;
     ageRow->addWidget(age_);
@@ -118,6 +121,10 @@ void DemographicsPage::buildPatientGroup()
     form->addRow(QStringLiteral("(3) Age"), ageRow);
 
     sex_ = makeBox(g, "eSex");
+    // only the values the laboratory knows, as the import's rules accept them
+    sex_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[MFU]?"), QRegularExpression::CaseInsensitiveOption),
+        sex_));
     FieldLink::bind(sex_, pats, QStringLiteral("SEX"), upper(1));
     form->addRow(QStringLiteral("(4) Gender"), sex_);
 
@@ -183,6 +190,8 @@ void DemographicsPage::buildParams()
     parameters_->setGeometry(558, 30, 226, 226);
     parameters_->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
     parameters_->verticalHeader()->hide();
+    // Tab goes on to the next box, as everywhere else on the page
+    parameters_->setTabKeyNavigation(false);
     parameters_->verticalHeader()->setDefaultSectionSize(21);
     parameters_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     parameters_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -208,7 +217,7 @@ void DemographicsPage::buildProcedures()
     g->setGeometry(6, 298, 548, 256);
     auto* lines = new QTableView(g);
     lines->setObjectName(QStringLiteral("grProcs"));
-    lines->setGeometry(8, 20, 532, 190);
+    lines->setGeometry(8, 20, 532, 170);
     auto* model =
         new DatasetTableModel(&dm_.tbPatProcs,
                               {{QStringLiteral("GENERICCODE"), QStringLiteral("Vosk Code")},
@@ -223,11 +232,15 @@ void DemographicsPage::buildProcedures()
     lines->verticalHeader()->hide();
     lines->setColumnWidth(1, 250);
     ViewLink::bind(lines, &dm_.tbPatProcs);
+    added_ = makeLabel(g, "lbAdded", QString(), QRect(8, 192, 532, 22));
+    added_->setStyleSheet(QStringLiteral("color: #1d5c2e; font-weight: bold;"));
     const int y = 216;
-    makeCommandButton(this, g, "btSelect", QStringLiteral("Select"), QRect(8, y, 96, 30),
-                      EntryCommand::Select);
-    makeCommandButton(this, g, "btPrintAll", QStringLiteral("Print All"), QRect(110, y, 96, 30),
-                      EntryCommand::PrintAll);
+    withShortcut(makeCommandButton(this, g, "btSelect", QStringLiteral("Select"),
+                                   QRect(8, y, 96, 30), EntryCommand::Select),
+                 QKeySequence(Qt::CTRL | Qt::Key_L));
+    withShortcut(makeCommandButton(this, g, "btPrintAll", QStringLiteral("Print All"),
+                                   QRect(110, y, 96, 30), EntryCommand::PrintAll),
+                 QKeySequence(Qt::CTRL | Qt::Key_P));
     makeCommandButton(this, g, "btPrintOne", QStringLiteral("Print One"), QRect(212, y, 96, 30),
                       EntryCommand::PrintOne);
     makeCommandButton(this, g, "btDeleteOne", QStringLiteral("Delete One"), QRect(314, y, 96, 30),
@@ -251,6 +264,8 @@ void DemographicsPage::buildNotes()
                           QRect(558, 500, 110, 52), EntryCommand::NewPatient);
     QPushButton* save = makeCommandButton(this, this, "btSavePat", QStringLiteral("Save Changes"),
                                           QRect(674, 500, 110, 52), EntryCommand::SavePatient);
+    withShortcut(newPatient, QKeySequence(Qt::CTRL | Qt::Key_N));
+    withShortcut(save, QKeySequence(Qt::CTRL | Qt::Key_S));
     QFont bold = newPatient->font();
     bold.setBold(true);
     newPatient->setFont(bold);
@@ -281,6 +296,16 @@ void DemographicsPage::showParams()
 void DemographicsPage::focusLastName()
 {
     lastName_->setFocus();
+}
+
+void DemographicsPage::focusNextBox()
+{
+    focusNextChild();
+}
+
+void DemographicsPage::showAdded(const QString& text)
+{
+    added_->setText(text);
 }
 
 void DemographicsPage::ParamsCellValidate(int row, int column)

@@ -29,6 +29,10 @@ public:
     void showParams();
     // Puts the cursor into the last name, where a new patient starts.
     void focusLastName();
+    // Moves the cursor to the box after the one that has it.
+    void focusNextBox();
+    // The line under the demographics that says what a key added.
+    void showAdded(const QString& text);
 
 Q_SIGNALS:
     // Enter in an entry box other than the last name and the notes.
@@ -67,4 +71,5 @@ private:
     QComboBox* insurance_;     // InsCombo
     QLabel* state_;            // lbState
     QTableWidget* parameters_; // Params
+    QLabel* added_;            // lbAdded: what the last key added
 };

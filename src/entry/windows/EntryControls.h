@@ -2,6 +2,9 @@
 
 #include "platform/widgets/FormControls.h"
 
+#include <QKeySequence>
+#include <QPushButton>
+
 // The commands of the entry pages' buttons, which the main window carries out.
 enum class EntryCommand
 {
@@ -24,4 +27,13 @@ QPushButton* makeCommandButton(Page* page, QWidget* parent, const char* name,
 {
     return makeButton(parent, name, caption, geometry,
                       [page, command] { Q_EMIT page->commandClicked(command); });
+}
+
+// Gives a button its keyboard shortcut and names the keys in its tooltip.
+inline QPushButton* withShortcut(QPushButton* button, const QKeySequence& keys)
+{
+    button->setShortcut(keys);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text().trimmed(),
+                                                     keys.toString(QKeySequence::NativeText)));
+    return button;
 }

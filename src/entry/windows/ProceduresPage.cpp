@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -70,6 +71,13 @@ ProceduresPage::ProceduresPage(TDM& dm, QWidget* parent) : QWidget(parent), dm_(
 
     QTableView* catalogue = makeGrid(this, "DBAdvGrid2", &dm_.tbProcs, QRect(6, 90, 380, 300));
     connect(catalogue, &QTableView::doubleClicked, this, &ProceduresPage::catalogueDoubleClicked);
+    connect(catalogue, &QTableView::pressed, this, &ProceduresPage::catalogueChosen);
+    connect(catalogue->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, catalogue] {
+                // a row reached with the arrow keys is chosen as well
+                if (catalogue->hasFocus())
+                    Q_EMIT catalogueChosen();
+            });
 
     auto* detail = new QGroupBox(QStringLiteral("Procedure"), this);
     detail->setObjectName(QStringLiteral("grpProcedure"));
@@ -104,7 +112,9 @@ ProceduresPage::ProceduresPage(TDM& dm, QWidget* parent) : QWidget(parent), dm_(
     FieldLink::bind(patientId, &dm_.tbPats, QStringLiteral("RLABID"));
 
     makeTitle(this, "Label3", QStringLiteral(" Selected Procedures"), QRect(396, 64, 388, 26));
-    makeGrid(this, "DBAdvGrid3", &dm_.tbPatProcs, QRect(396, 90, 388, 420));
+    makeGrid(this, "DBAdvGrid3", &dm_.tbPatProcs, QRect(396, 90, 388, 396));
+    added_ = makeLabel(this, "lbAddedP", QString(), QRect(396, 490, 388, 22));
+    added_->setStyleSheet(QStringLiteral("color: #1d5c2e; font-weight: bold;"));
 
     makeCommandButton(this, this, "btDeleteOneP", QStringLiteral("Delete One"),
                       QRect(396, 518, 92, 34), EntryCommand::DeleteOne);
@@ -112,8 +122,9 @@ ProceduresPage::ProceduresPage(TDM& dm, QWidget* parent) : QWidget(parent), dm_(
                       QRect(494, 518, 92, 34), EntryCommand::DeleteAll);
     makeCommandButton(this, this, "btPrintOneP", QStringLiteral("Print One"),
                       QRect(592, 518, 92, 34), EntryCommand::PrintOne);
-    makeCommandButton(this, this, "btPrintAllP", QStringLiteral("Print All"),
-                      QRect(690, 518, 94, 34), EntryCommand::PrintAll);
+    withShortcut(makeCommandButton(this, this, "btPrintAllP", QStringLiteral("Print All"),
+                                   QRect(690, 518, 94, 34), EntryCommand::PrintAll),
+                 QKeySequence(Qt::CTRL | Qt::Key_P));
 }
 
 int ProceduresPage::catalogueOrder() const
@@ -130,6 +141,11 @@ void ProceduresPage::resetCatalogueOrder()
 void ProceduresPage::selectSearchText()
 {
     search_->selectAll();
+}
+
+void ProceduresPage::showAdded(const QString& text)
+{
+    added_->setText(text);
 }
 
 bool ProceduresPage::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class TDM;
+class QLabel;
 class QLineEdit;
 class QTabBar;
 class QTableView;
@@ -27,6 +28,8 @@ public:
     void resetCatalogueOrder();
     // Selects the search text, so that the next typing replaces it.
     void selectSearchText();
+    // The line under the selected procedures that says what a key added.
+    void showAdded(const QString& text);
 
 Q_SIGNALS:
     void enterPressed();        // Enter in the search box
@@ -35,12 +38,15 @@ Q_SIGNALS:
     void searchEdited(const QString& text);
     void catalogueOrderChanged(int order);
     void catalogueDoubleClicked();
+    // The user chose a row of the catalogue grid (a click, or a move by key).
+    void catalogueChosen();
     void commandClicked(EntryCommand command);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* added_ = nullptr; // lbAddedP
     TDM& dm_;
     QLineEdit* search_;       // Edit1
     QTabBar* catalogueOrder_; // tabs

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -86,9 +87,16 @@ SearchPanel::SearchPanel(TDM& dm, QWidget* parent)
         makeCheckBox(b, "cbHighlight", QStringLiteral("Highlight"), QRect(490, 346, 90, 24));
     matchCase_ =
         makeCheckBox(b, "cbMatchCase", QStringLiteral("Match Case"), QRect(584, 346, 100, 24));
-    makeButton(b, "btCloseSearch", QStringLiteral("Close"), QRect(696, 344, 88, 28), [this] {
-        hide();
-        Q_EMIT closed();
+    makeButton(b, "btCloseSearch", QStringLiteral("Close"), QRect(696, 344, 88, 28),
+               [this] { closePanel(); });
+    connect(patients_, &QTableView::pressed, this, [this] { chosen_ = true; });
+    connect(patients_, &QTableView::activated, this, [this] {
+        chosen_ = true;
+        closePanel();
+    });
+    connect(patients_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (patients_->hasFocus())
+            chosen_ = true;
     });
 
     const auto rehighlight = [this] {
@@ -98,11 +106,19 @@ SearchPanel::SearchPanel(TDM& dm, QWidget* parent)
     connect(findText_, &QLineEdit::textChanged, this, rehighlight);
     connect(highlight_, &QCheckBox::toggled, this, rehighlight);
     connect(matchCase_, &QCheckBox::toggled, this, rehighlight);
-    connect(findText_, &QLineEdit::returnPressed, this, [this] { findNext(true); });
+    // Enter in the search box takes the row it finds: the user asked for it
+    connect(findText_, &QLineEdit::returnPressed, this, [this] {
+        if (findNext(true))
+            chosen_ = true;
+    });
 }
 
 void SearchPanel::open()
 {
+    chosen_ = false;
+    openedOn_ = dm_.tbPats.isOpen() && dm_.tbPats.currentRow() >= 0
+                    ? dm_.tbPats.value(QStringLiteral("LABID"))
+                    : QVariant();
     show();
     raise();
     findText_->setFocus();
@@ -129,4 +145,12 @@ bool SearchPanel::findNext(bool forward)
         }
     }
     return false;
+}
+
+void SearchPanel::closePanel()
+{
+    hide();
+    if (!chosen_ && !openedOn_.isNull())
+        reportErrors([this] { dm_.tbPats.locate(QStringLiteral("LABID"), openedOn_); }, this);
+    Q_EMIT closed();
 }

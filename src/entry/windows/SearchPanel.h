@@ -2,6 +2,8 @@
 
 #include "platform/widgets/RoundedPanel.h"
 
+#include <QVariant>
+
 class TDM;
 class QCheckBox;
 class QLineEdit;
@@ -21,6 +23,11 @@ public:
 
     // Shows the panel with the cursor in the search box.
     void open();
+    // Hides the panel. Unless the user picked a row (a click, the arrow keys
+    // or Enter in the grid, or Enter in the search box), the patient current
+    // when the panel opened is current again: a row only shown by "Find
+    // Next" or "Find Previous", or highlighted, is not chosen.
+    void closePanel();
     // Searches the grid's cells from the row after (before) the current one,
     // wrapping around; selects the row found. False when no cell holds the text.
     bool findNext(bool forward);
@@ -35,4 +42,6 @@ private:
     QLineEdit* findText_;  // eFind
     QCheckBox* highlight_; // cbHighlight
     QCheckBox* matchCase_; // cbMatchCase
+    QVariant openedOn_;    // LABID of the patient current when opened
+    bool chosen_ = false;  // the user picked a row since
 };

@@ -8,6 +8,7 @@
 #include "platform/widgets/FieldLink.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QListWidget>
 
 SelectionPanel::SelectionPanel(TDM& dm, QWidget* parent)
@@ -37,6 +38,7 @@ SelectionPanel::SelectionPanel(TDM& dm, QWidget* parent)
         Q_EMIT closed();
     });
 
+    procedures_->installEventFilter(this);
     connect(byDescription_, &QCheckBox::clicked, this,
             [this] { reportErrors([this] { open(); }, this); });
 }
@@ -64,6 +66,10 @@ bool SelectionPanel::open()
     }
     show();
     raise();
+    // the keyboard works the list at once: arrows, Space ticks, Enter adds
+    procedures_->setFocus(Qt::OtherFocusReason);
+    if (procedures_->count() > 0)
+        procedures_->setCurrentRow(0);
     Q_EMIT opened();
     return true;
 }
@@ -75,4 +81,21 @@ QStringList SelectionPanel::tickedCodes() const
         if (procedures_->item(i)->checkState() == Qt::Checked)
             ticked << procedures_->item(i)->data(Qt::UserRole).toString();
     return ticked;
+}
+
+bool SelectionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == procedures_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Q_EMIT addRequested(tickedCodes());
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            hide();
+            Q_EMIT closed();
+            return true;
+        }
+    }
+    return RoundedPanel::eventFilter(watched, event);
 }

@@ -28,6 +28,9 @@ Q_SIGNALS:
     void closed();
     void addRequested(const QStringList& tickedCodes);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TDM& dm_;
     QListWidget* procedures_;  // chkProcs

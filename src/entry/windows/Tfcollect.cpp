@@ -3,6 +3,7 @@
 #include "app/Tdm.h"
 #include "entry/CollectionTimes.h"
 #include "entry/windows/EntryControls.h"
+#include "entry/windows/WholeTimeEdit.h"
 #include "platform/core/Clock.h"
 #include "platform/widgets/ErrorBox.h"
 
@@ -30,7 +31,7 @@ Tfcollect::Tfcollect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     date_->setGeometry(16, 62, 140, 28);
-    time_ = new QTimeEdit(this);
+    time_ = new WholeTimeEdit(this);
     time_->setObjectName(QStringLiteral("tm"));
     time_->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
     time_->setGeometry(164, 62, 130, 28);

@@ -2,6 +2,7 @@
 
 #include "platform/core/TextDecoding.h"
 #include "platform/net/WebAddress.h"
+#include "platform/print/PdfPages.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -67,9 +68,10 @@ void HelpBrowser::open(const QString& address, bool fromPage)
             if (!fromPage)
                 showMessage(
                     QStringLiteral("%1 opens in the desktop's browser.").arg(url.toString()));
-        } else
+        } else if (!showPdf(doc)) {
             showMessage(QStringLiteral("%1 cannot be shown here, and no browser opened it.")
                             .arg(url.toString()));
+        }
         break;
     case HelpDocumentKind::Failed:
         showMessage(QStringLiteral("%1 could not be loaded: %2").arg(url.toString(), doc.error));
@@ -93,6 +95,27 @@ void HelpBrowser::showPage(const HelpDocument& doc)
             pictures_.insert(at, QImage::fromData(picture.body));
     }
     setHtml(html);
+}
+
+bool HelpBrowser::showPdf(const HelpDocument& doc)
+{
+    if (!doc.body.startsWith("%PDF-"))
+        return false;
+    const PdfPages drawn = RenderPdfPages(doc.body);
+    if (drawn.pages.isEmpty())
+        return false;
+    address_ = doc.url;
+    pictures_.clear();
+    QString html = QStringLiteral("<p style=\"color:#555;\">%1 (shown here: no browser opened "
+                                  "it)</p>")
+                       .arg(doc.url.toString().toHtmlEscaped());
+    for (int i = 0; i < drawn.pages.size(); ++i) {
+        const QUrl name(QStringLiteral("pdf-page-%1.png").arg(i + 1));
+        pictures_.insert(address_.resolved(name), drawn.pages[i]);
+        html += QStringLiteral("<p><img src=\"%1\"></p>").arg(name.toString());
+    }
+    setHtml(html);
+    return true;
 }
 
 void HelpBrowser::showMessage(const QString& text)

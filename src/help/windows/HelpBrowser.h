@@ -38,6 +38,8 @@ private:
     void open(const QString& address, bool fromPage);
     void showPage(const HelpDocument& doc);
     void showMessage(const QString& text);
+    // A PDF no browser opened: its pages drawn here. False when unreadable.
+    bool showPdf(const HelpDocument& doc);
     void followLink(const QUrl& link);
 
     Fetch fetch_;

@@ -86,6 +86,8 @@ TfHelp::TfHelp(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
         },
         [&dm](const QString& address) { return dm.OpenInBrowser(address); }, this);
     layOut();
+    // it places its controls for any size: a small screen only shrinks it
+    setProperty("screenFit", QStringLiteral("resize"));
 }
 
 void TfHelp::FormCreate()

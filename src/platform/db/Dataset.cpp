@@ -320,7 +320,19 @@ void Dataset::last()
 
 void Dataset::next()
 {
+    const int at = state_ == State::Insert ? current_ : -1;
+    const qsizetype count = rows_.size();
     checkBrowseMode();
+    if (at >= 0 && rows_.size() < count) {
+        // a blank new row was dropped: the row that followed it is the next one
+        if (at < rows_.size()) {
+            setCurrent(at, true);
+            bof_ = eof_ = false;
+        } else {
+            eof_ = true;
+        }
+        return;
+    }
     if (current_ >= 0 && current_ < rows_.size() - 1) {
         setCurrent(current_ + 1, true);
         bof_ = eof_ = false;
@@ -342,7 +354,12 @@ void Dataset::prior()
 
 void Dataset::moveTo(int row)
 {
+    const int at = state_ == State::Insert ? current_ : -1;
+    const qsizetype count = rows_.size();
     checkBrowseMode();
+    // a blank new row dropped before the wanted one moved it up by one
+    if (at >= 0 && rows_.size() < count && row > at)
+        --row;
     if (rows_.isEmpty())
         return;
     row = qBound(0, row, int(rows_.size()) - 1);
@@ -678,6 +695,10 @@ void Dataset::post()
     Q_EMIT aboutToPost();
     if (!isEditing())
         throw KestrovaError(QStringLiteral("The list is not in edit or insert mode."));
+    if (state_ == State::Insert && isBlank_ && isBlank_(*this)) {
+        cancel();
+        return;
+    }
     if (beforePost_)
         beforePost_(*this);
     const QString& sql = state_ == State::Insert ? insertSql_ : updateSql_;

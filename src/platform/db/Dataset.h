@@ -107,6 +107,13 @@ public:
     // dataset stays in its editing state.
     void setBeforePostHook(std::function<void(Dataset&)> hook) { beforePost_ = std::move(hook); }
     void setAfterPostHook(std::function<void(Dataset&)> hook) { afterPost_ = std::move(hook); }
+    // Blank new record: a new row for which this holds is dropped instead of
+    // stored when it would be posted (a form the user left empty), also when
+    // the user moves to another row.
+    void setBlankRecordTest(std::function<bool(const Dataset&)> test)
+    {
+        isBlank_ = std::move(test);
+    }
     // Calculated fields of one row: runs whenever a row is loaded, read back
     // or one of its fields changes.
     void setCalcFieldsHook(std::function<void(DatasetRecord&)> hook) { calc_ = std::move(hook); }
@@ -224,6 +231,7 @@ private:
     bool inCalc_ = false;
 
     std::function<void(Dataset&)> newRecord_, beforePost_, afterPost_;
+    std::function<bool(const Dataset&)> isBlank_;
     std::function<void(DatasetRecord&)> calc_;
     std::function<void(const QString&)> dataChange_;
 };

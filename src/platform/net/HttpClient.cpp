@@ -104,8 +104,19 @@ bool HttpClient::callInProgress()
 
 HttpResult HttpClient::send(const QString& method, const QString& url)
 {
-    if (std::optional<HttpResult> refused = refusal(settings_, url))
-        return *refused;
+    const bool carriesNothing =
+        settings_.userName.isEmpty() && settings_.password.isEmpty() && fields_.isEmpty();
+    const bool plainAllowed = settings_.plainHttpAllowed && carriesNothing &&
+                              QUrl(url.trimmed(), QUrl::StrictMode)
+                                      .scheme()
+                                      .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+                              !QUrl(url.trimmed()).host().isEmpty();
+    if (!plainAllowed) {
+        if (std::optional<HttpResult> refused = refusal(settings_, url))
+            return *refused;
+    } else if (!IsAllowedHost(settings_, url)) {
+        return refusedHost(url);
+    }
     const RunningCall running;
     CurlRequest request;
     request.method = method;

@@ -29,6 +29,10 @@ struct HttpSettings
     // Extra authority (PEM file) trusted besides the system's, for a
     // laboratory that signs its own server certificates.
     QString caFile;
+    // Plain http addresses too, for a client that carries nothing to guard:
+    // honoured only while the settings hold no user name or password and the
+    // request no fields (the help documents). Every other call stays https.
+    bool plainHttpAllowed = false;
     // When set, the only hosts called (compared without regard to case);
     // an address on any other host is refused before anything is sent. The
     // web service's clients carry the hosts the site's deployment settings

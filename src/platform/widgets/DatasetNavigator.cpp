@@ -84,7 +84,8 @@ void DatasetNavigator::press(Button b)
         if (ds_->isEmpty())
             return;
         if (!windowPrompts().AskOkCancel(QApplication::applicationDisplayName(),
-                                         QStringLiteral("Delete record?")))
+                                         deleteQuestion_ ? deleteQuestion_()
+                                                         : QStringLiteral("Delete record?")))
             return;
         done = reportErrors([this] { ds_->remove(); }, this);
         break;

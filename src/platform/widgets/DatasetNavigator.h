@@ -32,6 +32,11 @@ public:
     QToolButton* button(Button b) const { return buttons_[b]; }
     // Press a button as the user would (also used by keyboard shortcuts).
     void press(Button b);
+    // The question delete asks, so that it can name the row it removes.
+    void setDeleteQuestion(std::function<QString()> question)
+    {
+        deleteQuestion_ = std::move(question);
+    }
 
 Q_SIGNALS:
     void clicked(DatasetNavigator::Button button);
@@ -41,4 +46,5 @@ private:
 
     QPointer<Dataset> ds_;
     QToolButton* buttons_[7] = {};
+    std::function<QString()> deleteQuestion_;
 };

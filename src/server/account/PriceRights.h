@@ -14,6 +14,14 @@ class TDM;
 // call's own message, leaves the pass key as it was and gives false.
 bool LoadPriceRights(TDM& dm);
 
+// The same query, telling a refusal from a query that failed.
+struct PriceRightsAnswer
+{
+    bool answered = false; // the laboratory answered the query
+    bool mayView = false;  // the account may see its prices
+};
+PriceRightsAnswer QueryPriceRights(TDM& dm);
+
 // Whether a typed pass key opens what it guards: it must equal the pass key
 // exactly. An empty pass key (none known yet) never matches.
 bool PassKeyMatches(const QString& typed, const QString& passKey);

@@ -15,6 +15,19 @@ int BagCountOf(const std::optional<QString>& answer)
 
 int AskBagCount(UserPrompts& prompts)
 {
-    return BagCountOf(prompts.InputBox(QStringLiteral("Barcodes for Sample Bags"),
-                                       QStringLiteral("Number of Sample Bags"), DefaultBags));
+    return AskBags(prompts).bags;
+}
+
+BagAnswer AskBags(UserPrompts& prompts)
+{
+    const std::optional<QString> answer =
+        prompts.InputBox(QStringLiteral("Barcodes for Sample Bags"),
+                         QStringLiteral("Number of Sample Bags"), DefaultBags);
+    BagAnswer bags;
+    bags.typed = answer.value_or(DefaultBags);
+    bags.bags = BagCountOf(answer);
+    bool number = false;
+    bags.typed.trimmed().toInt(&number);
+    bags.number = number;
+    return bags;
 }

@@ -8,6 +8,7 @@
 #include "printing/ContextLabels.h"
 #include "printing/reports/ContextReports.h"
 #include "printing/reports/LastList.h"
+#include "server/order/KeptPatients.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
@@ -178,9 +179,7 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
                           .arg(exported.orderId, SentOrdersFileName()));
     if (outcome.patientsKept > 0)
         dm.ShowNotice(QStringLiteral("Patients kept on the list"),
-                      QStringLiteral("%1 patient(s) were not part of the list that was sent and "
-                                     "stay on the list (a patient without a name is not sent).")
-                          .arg(outcome.patientsKept));
+                      KeptPatientsText(dm, outcome.patientsKept));
     outcome.paperFailures =
         printConfirmedPapers(dm, request, progress, exported.orderId, outcome.confirmationText);
     return outcome;

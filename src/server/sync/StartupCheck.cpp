@@ -54,6 +54,9 @@ public:
         } else {
             dm_.ShowNotice(QStringLiteral("Check Internet connection port 443"),
                            QStringLiteral("Try later"));
+            report_.failed << QStringLiteral(
+                "configuration: the laboratory's configuration could not be copied; the access "
+                "report, account data, departments, catalogue and usage counters were skipped");
         }
 
         progress_.hidePanel();
@@ -74,8 +77,14 @@ public:
                         "was read again");
             });
         }
-        attempt(QStringLiteral("price right"),
-                [this] { report_.priceRight = LoadPriceRights(dm_); });
+        attempt(QStringLiteral("price right"), [this] {
+            const PriceRightsAnswer rights = QueryPriceRights(dm_);
+            report_.priceRight = rights.mayView;
+            report_.priceRightFailed = !rights.answered;
+            if (!rights.answered)
+                report_.failed << QStringLiteral(
+                    "price right: the laboratory did not answer the query");
+        });
         attempt(QStringLiteral("message page"),
                 [this] { report_.messageAddress = MessageAddress(dm_); });
         return report_;

@@ -18,8 +18,9 @@ struct StartupCheckReport
     // The second line of the new-version panel when a newer version is
     // offered with a download address; nothing otherwise.
     std::optional<QString> newVersion;
-    bool priceRight = false; // the account may see prices
-    QString messageAddress;  // a message page to show now; empty: none
+    bool priceRight = false;       // the account may see prices
+    bool priceRightFailed = false; // the price-right query itself failed
+    QString messageAddress;        // a message page to show now; empty: none
 
     bool ok() const { return connected && failed.isEmpty(); }
 };

@@ -168,6 +168,11 @@ void TfCorrect::AdvGlowButton1Click()
         whileBusy(bar_, [this] { return UploadCorrections(dm_, rows_); });
     if (!upload.ok)
         return; // the corrections stay on the screen to be sent again
+    dm_.ShowNotice(
+        QStringLiteral("Upload Corrected"),
+        upload.corrections > 0
+            ? QStringLiteral("%1 correction(s) sent to the laboratory.").arg(upload.corrections)
+            : QStringLiteral("Nothing was sent: no row holds a correction."));
     rows_.clear();
     row_ = -1;
     model_->setTable(&rows_);

@@ -45,10 +45,14 @@ void TfPassKey::showEvent(QShowEvent* event)
 void TfPassKey::Edit1KeyPress()
 {
     accepted_ = PassKeyMatches(key_->text(), dm_.account.PassKey);
-    if (accepted_)
+    if (accepted_) {
         accept();
-    else
-        reject();
+        return;
+    }
+    // a mistyped key closes the box too, but not without a word
+    dm_.ShowNotice(QStringLiteral("Wrong PassKey"),
+                   QStringLiteral("The pass key does not match: the prices stay closed."));
+    reject();
 }
 
 void TfPassKey::paintEvent(QPaintEvent*)

@@ -3,9 +3,11 @@
 #include "TransportFixture.h"
 #include "help/windows/HelpBrowser.h"
 #include "help/windows/TfHelp.h"
+#include "platform/net/HttpClient.h"
 #include "platform/widgets/ErrorBox.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -119,6 +121,53 @@ TEST_F(HelpWindow, APdfGoesToTheDesktopsBrowser)
     EXPECT_EQ(browser.opened,
               QStringList{sim.baseUrl() + QStringLiteral("/help/specimen-handling.pdf")});
     EXPECT_TRUE(shownText().contains(QStringLiteral("desktop's browser")));
+}
+
+TEST_F(HelpWindow, APdfNoBrowserOpensIsShownInTheWindow)
+{
+    browser.opens = false; // a workstation without a desktop browser
+    open();
+    QTest::mouseClick(named<QLabel>(window.get(), "i2"), Qt::LeftButton);
+    EXPECT_TRUE(shownText().contains(QStringLiteral("shown here"))) << shownText().toStdString();
+    const QVariant page = window->browser()->document()->resource(
+        QTextDocument::ImageResource, QUrl(QStringLiteral("pdf-page-1.png")));
+    ASSERT_TRUE(page.canConvert<QImage>());
+    const QImage drawn = page.value<QImage>();
+    EXPECT_GT(drawn.width(), 300);
+    // the page carries its text: not every pixel is the paper's white
+    bool ink = false;
+    for (int y = 0; y < drawn.height() && !ink; y += 2)
+        for (int x = 0; x < drawn.width() && !ink; x += 2)
+            ink = qGray(drawn.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+}
+
+TEST_F(HelpWindow, DocumentsAtPlainHttpAddressesLoadWithoutCredentials)
+{
+    // a help site without TLS: the help client carries nothing to guard
+    LabsimProcess plain{LabsimProcess::Options{false, QStringLiteral("good"), true}};
+    setConfig(QStringLiteral("HELP.URL"), QString(),
+              QStringLiteral("1=Ordering guide|%1/help/ordering.html").arg(plain.baseUrl()));
+    open();
+    click("lb1");
+    EXPECT_TRUE(shownText().contains(QStringLiteral("Ordering guide")))
+        << shownText().toStdString();
+    bool withCredentials = true;
+    QStringList paths;
+    for (const QJsonValue& v : plain.requests()) {
+        const QJsonObject r = v.toObject();
+        paths << r.value(QStringLiteral("path")).toString();
+        withCredentials = withCredentials && r.value(QStringLiteral("hadCredentials")).toBool();
+    }
+    EXPECT_TRUE(paths.contains(QStringLiteral("/help/ordering.html")))
+        << paths.join(u' ').toStdString();
+    EXPECT_FALSE(withCredentials);
+
+    // the web service's own client still refuses such an address
+    HttpClient service;
+    service.setSettings(dm->web2.settings());
+    const HttpResult refused = service.get(plain.baseUrl() + QStringLiteral("/help/ordering.html"));
+    EXPECT_TRUE(refused.refused);
 }
 
 TEST_F(HelpWindow, AnEntryWithoutAWebAddressOpensNothing)

@@ -73,6 +73,10 @@ TEST_F(SendFinalList, aConfirmedListIsStoredClearedAndItsPapersPrint)
     ASSERT_EQ(noticeTexts().size(), 2);
     EXPECT_EQ(noticeTexts()[0], QStringLiteral("Order Posted -  / ") + confirmation);
     EXPECT_TRUE(noticeTexts()[1].startsWith(QStringLiteral("Patients kept on the list / 1 ")));
+    // the patient left on the list is named, here by its Lab ID as it has no name
+    EXPECT_TRUE(
+        noticeTexts()[1].contains(QStringLiteral("(no name) (Lab ID %1)").arg(testRlabid(4))))
+        << noticeTexts()[1].toStdString();
 
     // the laboratory: the order with its id, the patients with their lines,
     // collection times and messages

@@ -193,6 +193,11 @@ TEST_F(StartupCheck, AFailedConfigurationCopySkipsToTheEnd)
                                       kPriceRight}));
     EXPECT_TRUE(report.priceRight);
     EXPECT_TRUE(config("DEPTS.LOCAL").isEmpty());
+    // everything after the configuration was skipped: the check failed
+    EXPECT_FALSE(report.ok());
+    EXPECT_TRUE(report.failed.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("configuration could not be copied")))
+        << report.failed.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(StartupCheck, AFailedCatalogueKeepsTheOldOneAndIsTriedAgain)
@@ -431,6 +436,10 @@ TEST_F(StartupCheck, AFailedPriceRightKeepsThePassKey)
                {QStringLiteral("status"), QStringLiteral("500")}});
     const StartupCheckReport report = check();
     EXPECT_FALSE(report.priceRight);
+    // a failed query is no refusal: it is reported as failed
+    EXPECT_TRUE(report.priceRightFailed);
+    EXPECT_FALSE(report.ok());
+    EXPECT_TRUE(report.failed.join(QLatin1Char('\n')).contains(QStringLiteral("price right")));
     EXPECT_EQ(dm->account.PassKey, QStringLiteral("EARLIER"));
     EXPECT_EQ(
         noticeTexts(),

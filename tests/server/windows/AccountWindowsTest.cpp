@@ -63,13 +63,21 @@ TEST_F(AccountWindows, ThePassKeyOpensOnlyWithTheRightKey)
         dm->account.PassKey = QString::fromLatin1(c.passKey);
         window.show();
         EXPECT_TRUE(key->text().isEmpty()); // emptied at every showing
+        const qsizetype noticesBefore = prompts.shown().size();
         QTest::keyClicks(key, QString::fromLatin1(c.typed));
         QTest::keyClick(key, Qt::Key_Return);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.keyAccepted(), c.accepted);
         EXPECT_EQ(window.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+        // a wrong key says so; the right one opens without a word
+        const QList<ScriptedPrompts::Shown> shown = prompts.shown().mid(noticesBefore);
+        if (c.accepted) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].first, QStringLiteral("Wrong PassKey"));
+        }
     }
-    EXPECT_TRUE(prompts.shown().isEmpty()); // a wrong key says nothing
 }
 
 TEST_F(AccountWindows, PricesLoadAndNarrowAsTheUserTypes)
@@ -178,6 +186,9 @@ TEST_F(AccountWindows, CorrectionsAreEditedAndSent)
     EXPECT_EQ(column(grid, 8).value(0), QStringLiteral("M-77"));
 
     click(&window, "AdvGlowButton1");
+    // the upload says what it sent
+    EXPECT_EQ(noticeTexts().last(),
+              QStringLiteral("Upload Corrected / 4 correction(s) sent to the laboratory."));
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_TRUE(find<QLineEdit>(&window, "DBEdit1")->text().isEmpty());
     MemTable lab =

@@ -317,6 +317,29 @@ TEST_F(Cli, SyncRunsTheStartupCheckWithoutWindows)
                   .toInt(),
               0);
 
+    // the laboratory's configuration or the price right not answered: both
+    // are failures, named as such, and the exit code tells
+    const struct
+    {
+        const char* sql;   // the query the laboratory fails
+        const char* shown; // a line the command prints
+    } faults[] = {
+        {"VARSECTION", "failed: configuration: the laboratory's configuration could not be"},
+        {"seeprices", "prices: the query failed"},
+    };
+    for (const auto& f : faults) {
+        sim.reset();
+        sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
+                   {QStringLiteral("sql"), QString::fromLatin1(f.sql)},
+                   {QStringLiteral("status"), QStringLiteral("500")}});
+        r = cli({QStringLiteral("sync")});
+        EXPECT_EQ(r.exitCode, 1) << f.sql;
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(f.shown))) << f.sql << "\n"
+                                                                  << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("not open to this account"))) << f.sql;
+    }
+    sim.reset();
+
     // nothing answers: the check says so and the exit code tells
     sim.fault({{QStringLiteral("path"), QStringLiteral("qrx80z.dll/ack")},
                {QStringLiteral("status"), QStringLiteral("500")}});
