@@ -51,6 +51,17 @@ private:
                texts.join(QStringLiteral(" | "));
     }
 
+    // A control of the window itself, not of a dialog it owns: the
+    // corrections window, a child of the main window, has boxes of the same
+    // names, and the main window's own may lie deeper (a scrolled canvas).
+    template <typename Control> static Control* ownChild(QWidget* window, const char* name)
+    {
+        for (Control* c : window->findChildren<Control*>(QString::fromLatin1(name)))
+            if (c->window() == window)
+                return c;
+        return nullptr;
+    }
+
     static void type(QWidget* box, const QString& text)
     {
         box->setFocus();
@@ -90,9 +101,9 @@ private:
         }
         if (typed_ || !mainWindow || QApplication::activeModalWidget())
             return;
-        auto* newPatient = mainWindow->findChild<QPushButton*>(QStringLiteral("btNewPat"));
-        auto* last = mainWindow->findChild<QLineEdit*>(QStringLiteral("eLast"));
-        auto* first = mainWindow->findChild<QLineEdit*>(QStringLiteral("eName"));
+        auto* newPatient = ownChild<QPushButton>(mainWindow, "btNewPat");
+        auto* last = ownChild<QLineEdit>(mainWindow, "eLast");
+        auto* first = ownChild<QLineEdit>(mainWindow, "eName");
         if (!newPatient || !last || !first)
             return;
         newPatient->click();
