@@ -1,5 +1,7 @@
 #include "SecretInput.h"
 
+#include "StdinLine.h"
+
 #include <cstdio>
 #include <string>
 #include <termios.h>
@@ -32,34 +34,14 @@ private:
     bool active_ = false;
 };
 
-std::optional<QString> readLine()
-{
-    std::string line;
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(stdin)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        line.push_back(char(c));
-    }
-    if (!any)
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
-    // the copy in the buffer is not kept
-    std::fill(line.begin(), line.end(), '\0');
-    return text;
-}
 } // namespace
 
 std::optional<QString> ReadSecret(const QString& prompt)
 {
     if (!isatty(STDIN_FILENO))
-        return readLine();
+        return ReadStdinLine();
     std::fputs(prompt.toUtf8().constData(), stderr);
     std::fflush(stderr);
     const HiddenInput hidden;
-    return readLine();
+    return ReadStdinLine();
 }

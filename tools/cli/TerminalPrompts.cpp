@@ -1,5 +1,7 @@
 #include "TerminalPrompts.h"
 
+#include "StdinLine.h"
+
 #include <cstdio>
 #include <string>
 
@@ -10,18 +12,10 @@ std::optional<QString> readAnswer(const QString& question)
 {
     std::fputs(question.toUtf8().constData(), stderr);
     std::fflush(stderr);
-    std::string line;
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(stdin)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        line.push_back(char(c));
-    }
-    if (!any)
+    const std::optional<QString> line = ReadStdinLine();
+    if (!line)
         return std::nullopt;
-    return QString::fromUtf8(line.data(), qsizetype(line.size())).trimmed();
+    return line->trimmed();
 }
 
 bool answeredYes(const QString& caption, const QString& text, const char* choices)
