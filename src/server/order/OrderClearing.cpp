@@ -1,7 +1,10 @@
 #include "server/order/OrderClearing.h"
 
 #include "app/Tdm.h"
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/Transaction.h"
+
+#include <QSet>
 
 namespace {
 // Runs the clearing between closing and reopening the list.
@@ -44,13 +47,36 @@ void inParts(Database& db, const QList<int>& labIds, const QString& statement)
     }
 }
 
+// The patient numbers (PAT_IDX) of the LabIDs, which their procedure lines
+// carry: the list is read once and matched here, which costs far less than
+// a sub-select or long IN lists that the server evaluates for every row.
+QList<int> patientIndexes(const Database& db, const QList<int>& labIds)
+{
+    const QSet<int> wanted(labIds.cbegin(), labIds.cend());
+    QList<int> indexes;
+    const ResultRows rows =
+        db.select(QStringLiteral("SELECT LABID, PAT_IDX FROM PATFILE WHERE PAT_IDX IS NOT NULL"));
+    for (const QVariantList& row : rows.rows)
+        if (wanted.contains(row.value(0).toInt()))
+            indexes.append(row.value(1).toInt());
+    return indexes;
+}
+
+// Runs the statement, prepared once, for each id: each run finds its rows
+// through an index.
+void deleteEach(Database& db, const QString& statement, const QList<int>& ids)
+{
+    PreparedStatement remove(db, statement);
+    for (int id : ids)
+        remove.execute({id});
+}
+
 void deleteSent(Database& db, const QList<int>& labIds)
 {
-    inParts(db, labIds,
-            QStringLiteral("DELETE FROM PATFILEDAILY WHERE PAT_IDX IN (SELECT PAT_IDX FROM "
-                           "PATFILE WHERE LABID IN (%1))"));
-    inParts(db, labIds, QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (%1)"));
-    inParts(db, labIds, QStringLiteral("DELETE FROM PATFILE WHERE LABID IN (%1)"));
+    deleteEach(db, QStringLiteral("DELETE FROM PATFILEDAILY WHERE PAT_IDX = ?"),
+               patientIndexes(db, labIds));
+    deleteEach(db, QStringLiteral("DELETE FROM MESSAGES WHERE IDX = ?"), labIds);
+    deleteEach(db, QStringLiteral("DELETE FROM PATFILE WHERE LABID = ?"), labIds);
 }
 
 // The patients given that still have no procedure line.
