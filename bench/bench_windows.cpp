@@ -43,8 +43,11 @@ namespace {
 constexpr int Patients = 2000;
 constexpr int Procedures = 20000;
 constexpr int Rounds = 5;
-// What a user types into the search: the beginning of a description.
+// What a user types: the beginning of a description into the search box,
+// the beginning of a code into the selection panel's list (its items begin
+// with their codes).
 const QString Typed = QStringLiteral("THYRO");
+const QString TypedCode = QStringLiteral("P0010");
 
 // The line a started child prints once its window is on the screen.
 constexpr char ShownLine[] = "shown";
@@ -132,9 +135,9 @@ struct Site
             QStringLiteral(
                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                 "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, COUNTER) VALUES "
-                "('P' || LPAD(:I, 5, '0'), IIF(MOD(:I, 100) = 0, 'THYROID PANEL ', "
-                "DECODE(MOD(:I, 5), 0, 'ALBUMIN SERUM ', 1, 'BASIC METABOLIC PANEL ', 2, "
-                "'COMPLETE BLOOD COUNT ', 3, 'GLUCOSE FASTING ', 'URINALYSIS ')) || :I, "
+                "('P' || LPAD(:I, 5, '0'), TRIM(IIF(MOD(:I, 100) = 0, 'THYROID PANEL', "
+                "DECODE(MOD(:I, 5), 0, 'ALBUMIN SERUM', 1, 'BASIC METABOLIC PANEL', 2, "
+                "'COMPLETE BLOOD COUNT', 3, 'GLUCOSE FASTING', 'URINALYSIS'))) || ' ' || :I, "
                 "'D' || MOD(:I, 10), IIF(MOD(:I, 4) = 0, MOD(:I, 97) + 1, 0)); "
                 "I = I + 1; END END")
                 .arg(Procedures));
@@ -190,18 +193,15 @@ Compared startup;
 Compared searchPage;
 Compared searchPanel;
 
-// Types the keys one at a time; the slowest key's seconds. `answered`
-// runs after each key, before the clock stops (what the window shows
-// after the key).
-double slowestKey(QWidget* target, const std::function<void()>& answered = {})
+// Types the keys one at a time, each answered (its events handled) before
+// the next; the slowest key's seconds.
+double slowestKey(QWidget* target, const QString& typed = Typed)
 {
     double slowest = 0;
-    for (const QChar c : Typed) {
+    for (const QChar c : typed) {
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(target, c.toLatin1());
-        if (answered)
-            answered();
         QCoreApplication::processEvents();
         slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e9);
     }
@@ -302,11 +302,21 @@ static void BM_SearchAsYouType(benchmark::State& state)
         search->clear();
         search->setFocus();
         page.push_back(slowestKey(search));
+        if (!dm->tbProcs.text(QStringLiteral("DESCRIPTION")).startsWith(Typed)) {
+            state.SkipWithError("the search did not find the description typed");
+            return;
+        }
         if (!panel->open()) {
             state.SkipWithError("the selection panel did not open");
             return;
         }
-        list.push_back(slowestKey(panelList));
+        // a new search of the list, not the continuation of the last one
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        list.push_back(slowestKey(panelList, TypedCode));
+        if (!panelList->currentItem() || !panelList->currentItem()->text().startsWith(TypedCode)) {
+            state.SkipWithError("the selection panel did not find the code typed");
+            return;
+        }
         panel->hide();
         anchor.push_back(plain.type());
         state.SetIterationTime(page.back());

@@ -91,7 +91,10 @@ void PatientList::Open()
 {
     tbPatProcs.setSelectSql(
         QStringLiteral("select * from v_DAILY where PAT_IDX=:PAT_IDX order by DEPTNAME"));
-    tbProcs.setSelectSql(QStringLiteral("select * from v_procedures order by description"));
+    // ordered by the dataset: the server's sort would carry every
+    // procedure's notes through temporary files
+    tbProcs.setSelectSql(QStringLiteral("select * from v_procedures"));
+    tbProcs.setRowOrder(QStringLiteral("DESCRIPTION"));
     tbPats.open();
     RefreshProcedureLines();
     tbProcs.close();

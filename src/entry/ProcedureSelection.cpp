@@ -14,22 +14,29 @@ QVariant currentPatIdx(const TDM& dm)
 }
 } // namespace
 
-QString CatalogueStatement(int tab)
+QString CatalogueStatement()
+{
+    return QStringLiteral("select * from v_procedures");
+}
+
+CatalogueOrder CatalogueOrderOf(int tab)
 {
     switch (tab) {
     case 1:
-        return QStringLiteral("select * from v_procedures order by counter desc");
+        return {QStringLiteral("COUNTER"), Qt::DescendingOrder};
     case 2:
-        return QStringLiteral("select * from v_procedures order by GenericCode");
+        return {QStringLiteral("GENERICCODE"), Qt::AscendingOrder};
     default:
-        return QStringLiteral("select * from v_procedures order by description ASC");
+        return {QStringLiteral("DESCRIPTION"), Qt::AscendingOrder};
     }
 }
 
 void SortCatalogue(TDM& dm, int tab)
 {
     dm.tbProcs.close();
-    dm.tbProcs.setSelectSql(CatalogueStatement(tab));
+    dm.tbProcs.setSelectSql(CatalogueStatement());
+    const CatalogueOrder order = CatalogueOrderOf(tab);
+    dm.tbProcs.setRowOrder(order.field, order.order);
     dm.tbProcs.open();
 }
 

@@ -9,8 +9,16 @@ class TDM;
 
 // The catalogue and the procedure lines of the current patient.
 
+// The catalogue's statement; its rows are ordered by the dataset (a sort
+// by the server carries the long notes of every procedure).
+QString CatalogueStatement();
 // The catalogue's orders, by tab: 0 by description, 1 by frequency, 2 by code.
-QString CatalogueStatement(int tab);
+struct CatalogueOrder
+{
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+};
+CatalogueOrder CatalogueOrderOf(int tab);
 // Reopens the catalogue in the order of a tab.
 void SortCatalogue(TDM& dm, int tab);
 // Moves the catalogue to its first row whose description (on the tab "by

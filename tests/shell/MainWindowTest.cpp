@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, CatalogueSearchTabsAndDeletes)
     EXPECT_EQ(box("Edit1")->selectedText(), QStringLiteral("BLO"));
 
     find<QTabBar>("tabs")->setCurrentIndex(2); // by Code
-    EXPECT_EQ(dm->tbProcs.selectSql(), CatalogueStatement(2));
+    EXPECT_EQ(dm->tbProcs.rowOrderField(), CatalogueOrderOf(2).field);
     box("Edit1")->clear();
     type(box("Edit1"), QStringLiteral("gl"));
     EXPECT_EQ(find<QLabel>("lbCode")->text(), QStringLiteral("GLU"));

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTime>
+#include <algorithm>
 
 namespace {
 
@@ -219,6 +220,7 @@ void Dataset::open()
             row << QVariant();
         rows_ << row;
     }
+    orderRows();
     for (int i = 0; i < rows_.size(); ++i)
         recalc(i);
     current_ = rows_.isEmpty() ? -1 : 0;
@@ -232,6 +234,24 @@ void Dataset::open()
         Q_EMIT currentChanged(current_);
     }
     notifyDataChange(QString());
+}
+
+void Dataset::orderRows()
+{
+    const int column = rowOrderField_.isEmpty() ? -1 : fieldIndex(rowOrderField_);
+    if (column < 0)
+        return;
+    const bool descending = rowOrder_ == Qt::DescendingOrder;
+    std::stable_sort(
+        rows_.begin(), rows_.end(),
+        [column, descending](const QVariantList& a, const QVariantList& b) {
+            const QVariant& x = a.at(column);
+            const QVariant& y = b.at(column);
+            if (x.isNull() || y.isNull())
+                return descending ? y.isNull() && !x.isNull() : x.isNull() && !y.isNull();
+            const QPartialOrdering c = QVariant::compare(x, y);
+            return descending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+        });
 }
 
 void Dataset::close()

@@ -88,6 +88,20 @@ public:
     // effect at the next open().
     void setSelectSql(const QString& sql) { selectSql_ = sql; }
     const QString& selectSql() const { return selectSql_; }
+    // Orders the rows by one column here, once they are read, instead of
+    // by an ORDER BY of the statement: the server's sort carries every
+    // column of every row (a large catalogue's long notes spill it to
+    // temporary files), this one compares only the column. Null values
+    // come first ascending and last descending, as the server puts them;
+    // equal values keep the statement's order. An empty name leaves the
+    // rows as the statement gives them. Takes effect at the next open().
+    void setRowOrder(const QString& field, Qt::SortOrder order = Qt::AscendingOrder)
+    {
+        rowOrderField_ = field;
+        rowOrder_ = order;
+    }
+    const QString& rowOrderField() const { return rowOrderField_; }
+    Qt::SortOrder rowOrder() const { return rowOrder_; }
     void setInsertSql(const QString& sql) { insertSql_ = sql; }
     void setUpdateSql(const QString& sql) { updateSql_ = sql; }
     void setDeleteSql(const QString& sql) { deleteSql_ = sql; }
@@ -210,6 +224,7 @@ private:
     void runModification(const QString& sql);
     void readBack();
     void recalc(int row);
+    void orderRows();
     void setCurrent(int row, bool notify);
     void setState(State s);
     void insertRow(int at);
@@ -218,6 +233,8 @@ private:
 
     Database& db_;
     QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
+    QString rowOrderField_;
+    Qt::SortOrder rowOrder_ = Qt::AscendingOrder;
     std::map<QString, QVariant> params_; // upper-case names
     QVector<Field> fields_;
     QVector<Field> calculatedFields_;

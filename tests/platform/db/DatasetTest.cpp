@@ -91,6 +91,46 @@ TEST_F(DatasetTest, OpensAllRowsWithFieldsByNameWithoutRegardToCase)
     EXPECT_THROW(ds->value(QStringLiteral("nope")), KestrovaError);
 }
 
+// Rows ordered by the dataset come in the order the server's ORDER BY
+// gives: case-sensitive texts, nulls first ascending and last descending,
+// equal values in the statement's order.
+TEST_F(DatasetTest, RowOrderMatchesTheServersOrder)
+{
+    db.execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME, AGE) VALUES (4, 'Brown', NULL)"));
+    db.execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME, AGE) VALUES (5, NULL, 31)"));
+    db.execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME, AGE) VALUES (6, 'Zed', 25)"));
+    struct Case
+    {
+        const char* field;
+        Qt::SortOrder order;
+        const char* serverOrder;
+    } cases[] = {
+        {"NAME", Qt::AscendingOrder, "NAME ASC, ID"},
+        {"name", Qt::DescendingOrder, "NAME DESC, ID"},
+        {"AGE", Qt::AscendingOrder, "AGE ASC, ID"},
+        {"AGE", Qt::DescendingOrder, "AGE DESC, ID"},
+    };
+    for (const Case& c : cases) {
+        QList<int> expected;
+        for (const QVariantList& row : db.select(QStringLiteral("select ID from people order by ") +
+                                                 QString::fromLatin1(c.serverOrder))
+                                           .rows)
+            expected << row.value(0).toInt();
+        ds->close();
+        ds->setRowOrder(QString::fromLatin1(c.field), c.order);
+        ds->open();
+        QList<int> ids;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            ids << ds->valueAt(r, ds->fieldIndex(QStringLiteral("ID"))).toInt();
+        EXPECT_EQ(ids, expected) << c.serverOrder;
+    }
+    // no order: the statement's own
+    ds->close();
+    ds->setRowOrder(QString());
+    ds->open();
+    EXPECT_EQ(ds->value(QStringLiteral("ID")).toInt(), 1);
+}
+
 TEST_F(DatasetTest, NavigationSetsBofAndEof)
 {
     ds->open();
