@@ -83,18 +83,16 @@ QList<PaperFailure> printConfirmedPapers(TDM& dm, const SendRequest& request,
 // program folder did not post, or whose list it already cleared, belongs to
 // another list and is never replaced; a confirmation equal to it after the
 // post answers that earlier send and confirms nothing.
-QString notSentText(const QString& orderId, const RemoteResult& call)
-{
-    return QStringLiteral("the order list %1 was not sent: %2")
-        .arg(orderId,
-             call.error.isEmpty() ? QStringLiteral("no laboratory server answered") : call.error);
-}
-
 SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
 {
+    const auto notSent = [&orderId](const RemoteResult& call) {
+        return QStringLiteral("the order list %1 was not sent: %2")
+            .arg(orderId, call.error.isEmpty() ? QStringLiteral("no laboratory server answered")
+                                               : call.error);
+    };
     const OrderConfirmation held = HeldConfirmation(dm, orderId);
     if (!held.call.ok()) {
-        outcome.error = notSentText(orderId, held.call);
+        outcome.error = notSent(held.call);
         return SendResult::NotSent; // the failure was shown; nothing was sent
     }
     if (held.confirmed() && SentOrderStateOf(dm.ExeDir, orderId) != SentOrderState::Posted) {
@@ -116,7 +114,7 @@ SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
     RecordOrderPosted(dm.ExeDir, orderId);
     const RemoteResult sent = SendOrder(dm, orderId);
     if (!sent.ok()) {
-        outcome.error = notSentText(orderId, sent);
+        outcome.error = notSent(sent);
         return SendResult::NotSent;
     }
     const OrderConfirmation confirmation = ConfirmOrder(dm, orderId, held.id);
