@@ -92,3 +92,15 @@ def start_labsim(work, user, password, account):
         time.sleep(0.05)
     proc.kill()
     sys.exit("the simulator did not open its port")
+
+
+def finish(failures, work, keep):
+    """Prints the failures (the first 40) and removes the work folder unless
+    something failed or it is to be kept; the exit code of the campaign."""
+    for line in failures[:40]:
+        print("FAIL: " + line)
+    if failures or keep:
+        print("work folder kept: " + work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0

@@ -16,7 +16,6 @@ hold one row per file and `gfix -v -full` must find the database clean.
 import argparse
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,7 +25,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "support"))
-from campaign import CODES, USER, PASSWORD, isql, make_program  # noqa: E402
+from campaign import CODES, USER, PASSWORD, finish, isql, make_program  # noqa: E402
 
 
 def validate(database, failures):
@@ -227,13 +226,7 @@ def main():
                             for v in validations),
              "clean" if restored_counts is not None and not any(restored_counts.values())
              else "NOT clean"))
-    for line in failures[:40]:
-        print("FAIL: " + line)
-    if failures or args.keep:
-        print("work folder kept: " + work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return finish(failures, work, args.keep)
 
 
 if __name__ == "__main__":

@@ -20,7 +20,6 @@ short default of the test run; the full campaign by hand).
 import argparse
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,7 +29,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "support"))
-from campaign import CODES, isql, make_program  # noqa: E402
+from campaign import CODES, finish, isql, make_program  # noqa: E402
 from import_crash_test import hl7_order, comma_order  # noqa: E402
 
 IMPORTERS = 2
@@ -154,13 +153,7 @@ def main():
           "%d importers, %d kills, %d runs, %.1f s; patients per importer %s"
           % (seed, rounds, args.files, imported, len(expected) - imported, IMPORTERS, kills,
              runs, took, per_importer))
-    for line in failures[:40]:
-        print("FAIL: " + line)
-    if failures or args.keep:
-        print("work folder kept: " + work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return finish(failures, work, args.keep)
 
 
 if __name__ == "__main__":
