@@ -25,6 +25,7 @@ struct SyncParts
     ServiceAddresses& addresses;
 };
 
+// The context's own parts; the web service as WebServiceOf gives it now.
 SyncParts SyncPartsOf(TDM& dm);
 
 // Shows the failure of the synchronisation's call (an empty "/SELECT"
