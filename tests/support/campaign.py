@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """What the crash campaigns share: program folders made with kestrova-cli,
 statements on their databases with isql-fb, and the laboratory simulator.
 
