@@ -25,6 +25,17 @@ CATALOGUE_SQL = ("INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C');\n"
                  "VALUES ('TSH', 'THYROID', 'CH');\nCOMMIT;\n")
 
 
+def private_engine_locks(work):
+    """Gives this campaign and every program it starts a lock folder of the
+    embedded database engine of their own, WORK/firebird-lock. A campaign
+    kills programs at random moments; one killed while it held a lock of the
+    engine's shared memory could otherwise hold up every other user of the
+    machine's lock folder."""
+    locks = os.path.join(work, "firebird-lock")
+    os.makedirs(locks, mode=0o700, exist_ok=True)
+    os.environ["FIREBIRD_LOCK"] = locks
+
+
 def isql(database, sql):
     """Runs SQL with isql-fb on the database; returns the output lines."""
     done = subprocess.run(["isql-fb", "-q", "-user", USER, "-password", PASSWORD, database],
@@ -41,6 +52,7 @@ def make_program(cli, work, name="program", deployment="", files=None):
     environment its runs need. `deployment` is added to DEPLOYMENT.INI after
     its [Database] section; `files` (name -> text) are written into the
     folder before the init."""
+    private_engine_locks(work)
     program = os.path.join(work, name) + "/"
     os.makedirs(program)
     runtime = os.path.join(work, "runtime-" + name)
@@ -72,6 +84,7 @@ def start_labsim(work, user, password, account):
     """The simulator on a free loopback port with a copy of the template
     database, serving the login and the account given; returns the process,
     its port and its database file."""
+    private_engine_locks(work)
     lab_db = os.path.join(work, "LABORATORY.FDB")
     shutil.copy(os.environ["LABSIM_TEMPLATE_DB"], lab_db)
     os.chmod(lab_db, 0o600)
