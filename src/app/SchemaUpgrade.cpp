@@ -39,6 +39,7 @@ constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
     {"PATFILE", "HL7ZE"},
     {"IMPORTED_FILES", "FILE_KEY"},
     {"GET_BARCODES", "groups continue across rows", true},
+    {"WORKSTATION_CONFIG", "WORKSTATION"},
 };
 
 const Probe& probeOf(int step)

@@ -4,15 +4,15 @@
 
 // Brings the program's database up to date. Each numbered step adds what
 // an older file lacks; a probe tells whether the step is needed: one column
-// (of PATFILE for steps 1-3, of the import's file record for step 4), or the
-// comment that step 5 leaves on GET_BARCODES after redefining the label and
-// export procedures.
+// (of PATFILE for steps 1-3, of the import's file record for step 4, of the
+// workstations' own settings for step 6), or the comment that step 5 leaves
+// on GET_BARCODES after redefining the label and export procedures.
 // The upgrade always works on its own connection to the file it is given.
 class SchemaUpgrade
 {
 public:
     // The steps are numbered 1 to StepCount and run in that order.
-    static constexpr int StepCount = 5;
+    static constexpr int StepCount = 6;
 
     SchemaUpgrade(const QString& databasePath, const QString& user, const QString& password);
 

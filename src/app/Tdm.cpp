@@ -57,6 +57,7 @@ void TDM::DataModuleCreate()
     // 1. the program folder, and the deployment values kept there
     ExeDir = programFolder();
     deployment_ = DeploymentSettings::load(ExeDir);
+    config_.setWorkstation(deployment_.workstationNo);
 
     // 2. bring the database in use up to date: the local file, or the one
     //    SERVER.TXT names (then no local file is needed)
@@ -85,7 +86,10 @@ void TDM::DataModuleCreate()
     SetUpWebClients();
 
     // 7. account values; a login password stored in clear is hashed first,
-    // and a proxy password stored by an older version leaves the database
+    // and a proxy password stored by an older version leaves the database.
+    // A workstation new to the database first takes the shared values of
+    // its own keys (printers, import folder, proxy) as its own.
+    config_.TakeSharedSettings();
     HashClearRemotePassword(config_);
     MoveProxyPasswordOutOfDatabase(config_, ExeDir);
     account = Account::read(config_, deployment_.workstationNo);
