@@ -92,6 +92,10 @@ inline constexpr ConfigKey ListTime{"LIST.TIME"};
 inline constexpr ConfigKey OrderId{"ORDERID"};
 inline constexpr ConfigKey LastLabId{"LAST.LABID"};
 
+// The row a workstation holds locked while it upgrades the database
+// (UpgradeLock.h); its value says nothing.
+inline constexpr ConfigKey UpgradeLock{"UPGRADE.LOCK"};
+
 // Multi-line texts (GetConfigText).
 inline constexpr ConfigKey InsuranceList{"INSURANCE.LIST"};
 inline constexpr ConfigKey ValidCode{"VALID.CODE"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Brings the program's database up to date. Each numbered step adds what
@@ -35,6 +36,13 @@ public:
     // build leaves nothing behind.
     static void CreateDatabase(const QString& databasePath, const QString& user,
                                const QString& password);
+
+    // Brings the database up to date as a start does: steps 1 to
+    // StepCount in order, each deciding by its probe, while holding the
+    // UpgradeLock, so that workstations sharing the database take turns.
+    // Returns the steps that ran (none for a database that is up to date).
+    static QList<int> UpgradeDatabase(const QString& databasePath, const QString& user,
+                                      const QString& password);
 
 private:
     QString path_;

@@ -60,14 +60,12 @@ void TDM::DataModuleCreate()
     config_.setWorkstation(deployment_.workstationNo);
 
     // 2. bring the database in use up to date: the local file, or the one
-    //    SERVER.TXT names (then no local file is needed)
-    {
-        SchemaUpgrade upgrade(ChooseDatabase(ExeDir), deployment_.databaseUser,
-                              deployment_.databasePassword);
-        for (int step = 1; step <= SchemaUpgrade::StepCount; ++step)
-            upgrade.UpgradeStep(step);
-        SchemaUpgraded = upgrade.upgraded();
-    }
+    //    SERVER.TXT names (then no local file is needed); workstations that
+    //    share it take turns
+    SchemaUpgraded =
+        !SchemaUpgrade::UpgradeDatabase(ChooseDatabase(ExeDir), deployment_.databaseUser,
+                                        deployment_.databasePassword)
+             .isEmpty();
 
     // 3. the values of an earlier start are gone
     log = CommunicationLog();

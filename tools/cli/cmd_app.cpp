@@ -62,16 +62,11 @@ int runUpgrade(const QCommandLineParser&, const QStringList&)
     if (!programDatabaseExists())
         throw KestrovaError(QStringLiteral("%1 does not exist (run init first)").arg(spec));
     const DeploymentSettings d = deployment();
-    int ran = 0;
-    for (int step = 1; step <= SchemaUpgrade::StepCount; ++step) {
-        SchemaUpgrade upgrade(spec, d.databaseUser, d.databasePassword);
-        upgrade.UpgradeStep(step);
-        if (upgrade.upgraded()) {
-            cliOut(QStringLiteral("step %1 ran").arg(step));
-            ++ran;
-        }
-    }
-    if (ran == 0)
+    // another workstation's upgrade of the same database is waited for
+    const QList<int> ran = SchemaUpgrade::UpgradeDatabase(spec, d.databaseUser, d.databasePassword);
+    for (const int step : ran)
+        cliOut(QStringLiteral("step %1 ran").arg(step));
+    if (ran.isEmpty())
         cliOut(QStringLiteral("no step ran: the database is up to date"));
     return 0;
 }
