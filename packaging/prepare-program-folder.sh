@@ -14,7 +14,7 @@ folder="$3"
 # program) refuses it, saying why and what to do instead.
 if [ -d "$folder" ] && [ ! -O "$folder" ]; then
   [ "${4:-}" = "--no-database" ] && exit 0
-  KESTROVA_HOME="$folder" exec "$cli" init
+  KESTROVA_HOME="$folder" exec "$cli" init --local-only
 fi
 # the folder holds patient data: nobody else may read it
 (umask 077 && mkdir -p "$folder")
@@ -23,6 +23,7 @@ for logo in VELTRAN2.BMP VOSK.BMP; do
   [ -f "$folder/$logo" ] || install -m 644 "$files/$logo" "$folder/$logo"
 done
 [ "${4:-}" = "--no-database" ] && exit 0
-# kestrova-cli init makes the database that SERVER.TXT names when that one
-# is missing, or else the local file
-[ -f "$folder/WEBDAV_NEW.FDB" ] || KESTROVA_HOME="$folder" "$cli" init
+# kestrova-cli init makes the local file when it is missing; a database on a
+# server that SERVER.TXT names is only looked for (one that does not open is
+# an error that names it: a mistyped SERVER.TXT never makes a second one)
+[ -f "$folder/WEBDAV_NEW.FDB" ] || KESTROVA_HOME="$folder" "$cli" init --local-only

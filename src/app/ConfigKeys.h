@@ -92,9 +92,36 @@ inline constexpr ConfigKey ListTime{"LIST.TIME"};
 inline constexpr ConfigKey OrderId{"ORDERID"};
 inline constexpr ConfigKey LastLabId{"LAST.LABID"};
 
+// The row a workstation holds locked while it upgrades the database
+// (UpgradeLock.h); its value says nothing.
+inline constexpr ConfigKey UpgradeLock{"UPGRADE.LOCK"};
+
 // Multi-line texts (GetConfigText).
 inline constexpr ConfigKey InsuranceList{"INSURANCE.LIST"};
 inline constexpr ConfigKey ValidCode{"VALID.CODE"};
 inline constexpr ConfigKey HelpUrl{"HELP.URL"};
+
+// The keys that describe one workstation rather than the account: its
+// printers and label layout, its import folder with the import's settings,
+// its proxy, and the specimen id it handed out last (written for every new
+// patient, so workstations that share a database never write one row). Each
+// workstation keeps its own values of these (WORKSTATION_CONFIG, by its
+// number); every other key is the account's or the laboratory's and shared.
+// The proxy password is the workstation's own too, but never lives in the
+// database (SecretSettings.h).
+inline constexpr ConfigKey WorkstationKeys[] = {
+    BarcodePrinter, BarcodeType,   BarcodeSize, BarcodeTextMargin, BarcodeBcMargin, BarcodeDriver,
+    BarcodePreview, ReportPrinter, ImportDir,   ImportMaxFileSize, LabelsAutoPrint, ProxyUse,
+    ProxyServer,    ProxyUser,     ProxyPort,   ProxyShow,         LastLabId,
+};
+
+// Whether the key is one of WorkstationKeys (names compare exactly).
+inline bool IsWorkstationKey(const QString& name)
+{
+    for (const ConfigKey& key : WorkstationKeys)
+        if (name == QLatin1String(key.name))
+            return true;
+    return false;
+}
 
 } // namespace Config

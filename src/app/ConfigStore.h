@@ -4,6 +4,7 @@
 #include "platform/core/SettingValues.h"
 
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -12,10 +13,34 @@ class Database;
 // connection). The program names keys with the constants of ConfigKeys.h;
 // keys given as text serve the command-line tool and the laboratory's
 // configuration download, which bring their own names.
+//
+// The keys of one workstation (Config::WorkstationKeys) are read and
+// written in WORKSTATION_CONFIG under this workstation's number instead,
+// so workstations that share a database keep their own printers, import
+// folder and proxy. Before it first touches one of them, the store makes
+// sure this workstation has taken the values CONFIG held for them as its
+// own (TakeSharedSettings).
 class ConfigStore
 {
 public:
+    // The workstation is the program folder's (DEPLOYMENT.INI), read when
+    // a workstation key is first used.
     explicit ConfigStore(Database& db) : db_(db) {}
+    ConfigStore(Database& db, const QString& workstationNo) : db_(db)
+    {
+        setWorkstation(workstationNo);
+    }
+
+    // The workstation number whose keys the store works on.
+    void setWorkstation(const QString& workstationNo);
+    QString workstation() const;
+
+    // Once per workstation and database: the values CONFIG holds for the
+    // workstation keys become this workstation's own, where it has none
+    // yet, and the workstation is entered in WORKSTATIONS, in one
+    // transaction (or in the one open on the connection). Later calls find
+    // it entered and do nothing; so does every later store of it.
+    void TakeSharedSettings() const;
 
     // VVALUE of the key; the default when it is missing or only blanks,
     // otherwise the stored text itself, untrimmed.
@@ -44,4 +69,6 @@ public:
 
 private:
     Database& db_;
+    mutable std::optional<QString> workstation_;
+    mutable bool settingsTaken_ = false;
 };

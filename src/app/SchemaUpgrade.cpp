@@ -1,5 +1,6 @@
 #include "app/SchemaUpgrade.h"
 
+#include "app/UpgradeLock.h"
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScriptRunner.h"
@@ -39,6 +40,7 @@ constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
     {"PATFILE", "HL7ZE"},
     {"IMPORTED_FILES", "FILE_KEY"},
     {"GET_BARCODES", "groups continue across rows", true},
+    {"WORKSTATION_CONFIG", "WORKSTATION"},
 };
 
 const Probe& probeOf(int step)
@@ -108,6 +110,21 @@ void SchemaUpgrade::UpgradeStep(int step)
                                     .arg(handle.lastError().text()));
     }
     db.close();
+}
+
+QList<int> SchemaUpgrade::UpgradeDatabase(const QString& databasePath, const QString& user,
+                                          const QString& password)
+{
+    // one workstation at a time: the next waits, then finds nothing to do
+    const UpgradeLock lock(databasePath, user, password);
+    QList<int> ran;
+    for (int step = 1; step <= StepCount; ++step) {
+        SchemaUpgrade upgrade(databasePath, user, password);
+        upgrade.UpgradeStep(step);
+        if (upgrade.upgraded())
+            ran << step;
+    }
+    return ran;
 }
 
 namespace {

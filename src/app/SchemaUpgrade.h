@@ -1,18 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Brings the program's database up to date. Each numbered step adds what
 // an older file lacks; a probe tells whether the step is needed: one column
-// (of PATFILE for steps 1-3, of the import's file record for step 4), or the
-// comment that step 5 leaves on GET_BARCODES after redefining the label and
-// export procedures.
+// (of PATFILE for steps 1-3, of the import's file record for step 4, of the
+// workstations' own settings for step 6), or the comment that step 5 leaves
+// on GET_BARCODES after redefining the label and export procedures.
 // The upgrade always works on its own connection to the file it is given.
 class SchemaUpgrade
 {
 public:
     // The steps are numbered 1 to StepCount and run in that order.
-    static constexpr int StepCount = 5;
+    static constexpr int StepCount = 6;
 
     SchemaUpgrade(const QString& databasePath, const QString& user, const QString& password);
 
@@ -35,6 +36,13 @@ public:
     // build leaves nothing behind.
     static void CreateDatabase(const QString& databasePath, const QString& user,
                                const QString& password);
+
+    // Brings the database up to date as a start does: steps 1 to
+    // StepCount in order, each deciding by its probe, while holding the
+    // UpgradeLock, so that workstations sharing the database take turns.
+    // Returns the steps that ran (none for a database that is up to date).
+    static QList<int> UpgradeDatabase(const QString& databasePath, const QString& user,
+                                      const QString& password);
 
 private:
     QString path_;

@@ -57,16 +57,15 @@ void TDM::DataModuleCreate()
     // 1. the program folder, and the deployment values kept there
     ExeDir = programFolder();
     deployment_ = DeploymentSettings::load(ExeDir);
+    config_.setWorkstation(deployment_.workstationNo);
 
     // 2. bring the database in use up to date: the local file, or the one
-    //    SERVER.TXT names (then no local file is needed)
-    {
-        SchemaUpgrade upgrade(ChooseDatabase(ExeDir), deployment_.databaseUser,
-                              deployment_.databasePassword);
-        for (int step = 1; step <= SchemaUpgrade::StepCount; ++step)
-            upgrade.UpgradeStep(step);
-        SchemaUpgraded = upgrade.upgraded();
-    }
+    //    SERVER.TXT names (then no local file is needed); workstations that
+    //    share it take turns
+    SchemaUpgraded =
+        !SchemaUpgrade::UpgradeDatabase(ChooseDatabase(ExeDir), deployment_.databaseUser,
+                                        deployment_.databasePassword)
+             .isEmpty();
 
     // 3. the values of an earlier start are gone
     log = CommunicationLog();
@@ -85,7 +84,10 @@ void TDM::DataModuleCreate()
     SetUpWebClients();
 
     // 7. account values; a login password stored in clear is hashed first,
-    // and a proxy password stored by an older version leaves the database
+    // and a proxy password stored by an older version leaves the database.
+    // A workstation new to the database first takes the shared values of
+    // its own keys (printers, import folder, proxy) as its own.
+    config_.TakeSharedSettings();
     HashClearRemotePassword(config_);
     MoveProxyPasswordOutOfDatabase(config_, ExeDir);
     account = Account::read(config_, deployment_.workstationNo);

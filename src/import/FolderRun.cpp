@@ -14,6 +14,8 @@
 #include "platform/core/CommaText.h"
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
+#include "platform/db/ConflictRetry.h"
+#include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
@@ -86,6 +88,7 @@ bool FolderRun::Begin(const QString& mask, bool autoPrint)
     names_.clear();
     entries_.clear();
     next_ = 0;
+    left_ = 0;
     stopped_ = false;
     folder_ = SplitImportMask(mask).folder;
     rawFolder_ = QFile::encodeName(folder_);
@@ -158,6 +161,7 @@ bool FolderRun::Next()
         stopped_ = true;
     } catch (const KestrovaError& e) {
         session_.log(QStringLiteral("ERROR %1 ").arg(e.text()) + kFileStays);
+        ++left_;
     }
     session_.log(QStringLiteral(" "));
     ++next_;
@@ -178,6 +182,7 @@ bool FolderRun::settled(const FolderEntry& entry)
         return true;
     if (age >= 0) {
         session_.log(changedLately(fullName));
+        ++left_;
         return false;
     }
     const qint64 waited = listed_.elapsed();
@@ -186,6 +191,7 @@ bool FolderRun::settled(const FolderEntry& entry)
     const FolderEntry now = LookAtEntry(rawFolder_, entry.rawName);
     if (now.kind != entry.kind || !(now.stamp == entry.stamp)) {
         session_.log(changedLately(fullName));
+        ++left_;
         return false;
     }
     session_.log(QStringLiteral("The file is dated in the future (%1); it has not changed for 2 "
@@ -237,10 +243,14 @@ void FolderRun::handle(const FolderEntry& entry)
             session_.log(QStringLiteral("Not an order file (a %1), left in the import folder: ")
                              .arg(KindText(entry.kind)) +
                          fullName);
+            // a folder in the import folder is no file left behind
+            if (entry.kind != FolderEntry::Kind::Folder)
+                ++left_;
             return;
         }
         if (entry.stamp.size == 0) {
             session_.log(QStringLiteral("Empty file, left in the import folder: ") + fullName);
+            ++left_;
             return;
         }
         if (entry.stamp.size > maxSize_) {
@@ -250,6 +260,7 @@ void FolderRun::handle(const FolderEntry& entry)
                              .arg(entry.stamp.size)
                              .arg(maxSize_) +
                          fullName);
+            ++left_;
             return;
         }
         if (!settled(entry))
@@ -290,33 +301,53 @@ void FolderRun::handle(const FolderEntry& entry)
     case OrderFileRead::NotRegular:
         session_.log(QStringLiteral("Not an order file, left in the import folder: ") +
                      file.fullName);
+        ++left_;
         return;
     case OrderFileRead::Empty:
         session_.log(QStringLiteral("Empty file, left in the import folder: ") + file.fullName);
+        ++left_;
         return;
     case OrderFileRead::TooLarge:
         session_.log(QStringLiteral("File larger than the limit of %1 bytes "
                                     "(IMPORT.MAXFILESIZE); not read, left in the import folder: ")
                          .arg(maxSize_) +
                      file.fullName);
+        ++left_;
         return;
     case OrderFileRead::OpenForWriting:
         session_.log(QStringLiteral("File still open for writing, left for the next run: ") +
                      file.fullName);
+        ++left_;
         return;
     case OrderFileRead::Changed:
         session_.log(changedLately(file.fullName));
+        ++left_;
         return;
     }
     if (!(file.stamp.inode == entry.stamp.inode && file.stamp.size == entry.stamp.size &&
           file.stamp.changedNs == entry.stamp.changedNs)) {
         session_.log(changedLately(file.fullName));
+        ++left_;
         return;
     }
-    gone = importClaimed(file, takenOver);
+    // Workstations that import into one database at the same moment may
+    // collide on the same rows; the file's transaction is then undone and
+    // the file read again, a few times.
+    QString archiveName;
+    RetryOnConflict([&] { gone = importClaimed(file, takenOver, archiveName); },
+                    kImportConflictAttempts,
+                    [this](int next, const UpdateConflict& conflict) {
+                        session_.log(QStringLiteral("The database reported a conflict with "
+                                                    "another connection (%1); nothing of the "
+                                                    "file is stored yet, it is read again "
+                                                    "(attempt %2 of %3).")
+                                         .arg(conflict.text())
+                                         .arg(next)
+                                         .arg(kImportConflictAttempts));
+                    });
 }
 
-bool FolderRun::importClaimed(OrderFile& file, bool takenOver)
+bool FolderRun::importClaimed(OrderFile& file, bool takenOver, QString& archiveName)
 {
     // one transaction for the file: its reads, its patient and its record
     Transaction work(dm_.ibdb);
@@ -350,7 +381,10 @@ bool FolderRun::importClaimed(OrderFile& file, bool takenOver)
         journal.forget(file.key);
     }
 
-    ImportJournal::Entry record{file.key, file.fullName, archive_->takeFreeName(file.name), {}, {}};
+    // the archive name is taken once, whatever number of attempts it needs
+    if (archiveName.isEmpty())
+        archiveName = archive_->takeFreeName(file.name);
+    ImportJournal::Entry record{file.key, file.fullName, archiveName, {}, {}};
     session_.fileRecord = &record;
     session_.beforeCommit = [&file] {
         if (!StillAsRead(file))
@@ -387,6 +421,7 @@ bool FolderRun::finishFile(const OrderFile& file, const QString& archiveName)
         session_.log(QStringLiteral("The file changed while it was imported; it stays in the "
                                     "import folder: ") +
                      file.fullName);
+        ++left_;
         return false;
     }
     removed_ = true;
@@ -402,8 +437,24 @@ void FolderRun::Finish()
     if (lock_) {
         if (removed_)
             syncFolder(folder_);
-        ImportJournal(dm_.ibdb).forgetDecidedBefore(
-            dm_.clock().now().addDays(-ImportJournal::kKeepDays));
+        // the records are dropped again by a later run when another
+        // workstation keeps them busy now
+        try {
+            RetryOnConflict(
+                [this] {
+                    ImportJournal(dm_.ibdb).forgetDecidedBefore(
+                        dm_.clock().now().addDays(-ImportJournal::kKeepDays));
+                },
+                kImportConflictAttempts);
+        } catch (const UpdateConflict& e) {
+            session_.log(QStringLiteral("Old records of imported files are left for a later run "
+                                        "(%1).")
+                             .arg(e.text()));
+        }
+        if (left_ > 0)
+            session_.log(QStringLiteral("%1 file(s) stay in the import folder (see above why); "
+                                        "the next run reads them again.")
+                             .arg(left_));
     }
     // the window stores a patient being typed first; typing it could not
     // store is never thrown away by reading the list again
@@ -417,9 +468,9 @@ FolderRunOutcome ImportFolder(TDM& dm, const QString& mask, bool autoPrint,
 {
     FolderRun run(dm, std::move(log), std::move(progress));
     if (!run.Begin(mask, autoPrint))
-        return {false, false, run.log()};
+        return {false, false, 0, run.log()};
     while (run.Next()) {
     }
     run.Finish();
-    return {true, run.stopped(), run.log()};
+    return {true, run.stopped(), run.left(), run.log()};
 }

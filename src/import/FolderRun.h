@@ -77,6 +77,10 @@ public:
     const QString& log() const { return session_.logText(); }
     // True when a rule could not be evaluated and the run stopped.
     bool stopped() const { return stopped_; }
+    // The files this run left in the import folder: not order files, read
+    // with an error, still being written, or changed while they were read.
+    // Folders and files another importer holds are not counted.
+    int left() const { return left_; }
 
     int total() const { return int(names_.size()); }
     int done() const { return next_; }
@@ -85,7 +89,8 @@ private:
     void handle(const FolderEntry& entry);
     bool settled(const FolderEntry& entry);
     // True when the file has left the import folder.
-    bool importClaimed(OrderFile& file, bool takenOver);
+    // archiveName: the file's archive name, taken on the first attempt
+    bool importClaimed(OrderFile& file, bool takenOver, QString& archiveName);
     bool finishFile(const OrderFile& file, const QString& archiveName);
     void writeToLogFile(const QString& line);
 
@@ -105,17 +110,20 @@ private:
     std::vector<std::optional<FolderEntry>> entries_; // none for "." and ".."
     QElapsedTimer listed_;
     int next_ = 0;
+    int left_ = 0;
     bool autoPrint_ = false;
     bool removed_ = false;
     bool stopped_ = false;
 };
 
 // What a whole folder run did: whether it ran (see Begin), whether it
-// stopped on a rule, and its log.
+// stopped on a rule, how many files it left in the import folder
+// (FolderRun::left), and its log.
 struct FolderRunOutcome
 {
     bool ran = false;
     bool stopped = false;
+    int left = 0;
     QString log;
 };
 
@@ -126,5 +134,8 @@ FolderRunOutcome ImportFolder(TDM& dm, const QString& mask, bool autoPrint,
 
 // The run's wait for files still being written.
 constexpr qint64 kSettleMilliseconds = 2000;
+// How often one file is read when its store collides with another
+// workstation's (RetryOnConflict).
+constexpr int kImportConflictAttempts = 5;
 // The size limit of an order file when IMPORT.MAXFILESIZE names none.
 constexpr qint64 kDefaultMaxOrderFileSize = 1024 * 1024;

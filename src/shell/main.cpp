@@ -65,7 +65,18 @@ int main(int argc, char** argv)
     try {
         dm.DataModuleCreate();
     } catch (const KestrovaError& e) {
-        // the error is shown and the program carries on with what was prepared
+        // Without its database (it cannot be opened or brought up to date)
+        // every window would fail on it: that is said once, and the program
+        // ends. A failed preparation already said why there is none.
+        if (!dm.ibdb.isOpen()) {
+            if (preparation.instruction.isEmpty())
+                prompts.ShowError(e.text() +
+                                  QStringLiteral("\n\nWithout its database the program cannot "
+                                                 "work and ends now."));
+            return 1;
+        }
+        // otherwise the error is shown and the program carries on with what
+        // was prepared
         prompts.ShowError(e.text());
     }
     // after the database is open: its embedded engine sets handlers of its own

@@ -96,3 +96,28 @@ TEST_F(ImportCommand, BrokenRuleEndsWithAnError)
         << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(inbox() + QStringLiteral("a.csv")));
 }
+
+// A run that leaves order files in the import folder (still being written,
+// empty) ends with 1 and says how many stay; a folder there is no file left
+// behind, and a run that takes every file ends with 0.
+TEST_F(ImportCommand, FilesLeftInTheFolderEndWithAnError)
+{
+    drop(QStringLiteral("a.csv"), order(QStringLiteral("TAKEN")));
+    drop(QStringLiteral("empty.csv"), QByteArray());
+    drop(QStringLiteral("new.csv"), order(QStringLiteral("WRITING")), 0);
+    QDir().mkpath(inbox() + QStringLiteral("sub"));
+    Result r = cli({});
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Patient imported : ANN TAKEN\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("2 file(s) stay in the import folder (see above "
+                                              "why); the next run reads them again.")))
+        << r.out.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral(
+                         "2 file(s) stay in the import folder; the next run reads them again\n"));
+
+    QFile::remove(inbox() + QStringLiteral("empty.csv"));
+    age(QStringLiteral("new.csv"), 60);
+    r = cli({});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Patient imported : ANN WRITING\n")));
+}

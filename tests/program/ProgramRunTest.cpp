@@ -184,3 +184,22 @@ TEST_F(ProgramRun, ASignalWhileTheStartNoticeIsOpenEndsTheProgram)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_FALSE(report().contains(QStringLiteral("login window")));
 }
+
+// SERVER.TXT names a database the program cannot open (here: no server
+// listens on the address): the window says so once, with the database's
+// name, and the program ends; no window that needs the database follows.
+TEST_F(ProgramRun, ADatabaseThatCannotBeOpenedIsToldOnceAndTheProgramEnds)
+{
+    const QString spec = QStringLiteral("127.0.0.1/1:/srv/kestrova/clinic.fdb");
+    folder.write(QStringLiteral("SERVER.TXT"), "SERVER=" + spec.toUtf8() + "\r\n");
+    startProgram();
+    ASSERT_TRUE(program.waitForFinished(60000)) << report().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString shown = report().join(QLatin1Char('\n'));
+    EXPECT_EQ(report().filter(QStringLiteral("QMessageBox: ")).size(), 1) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Cannot open the database \"%1\"").arg(spec)))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ends now"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("The database is not open.")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("login window")));
+}

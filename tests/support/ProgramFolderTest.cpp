@@ -1,5 +1,7 @@
 #include "ProgramFolderTest.h"
 
+#include "app/ConfigStore.h"
+
 void ProgramFolderTest::SetUp()
 {
     writeDeployment();
@@ -24,7 +26,9 @@ Database& ProgramFolderTest::database()
 
 void ProgramFolderTest::setConfig(const QString& key, const QString& value, const QString& text)
 {
-    database().executeProcedure(QStringLiteral("ADD_CONFIG"), {key, value, text});
+    // through the store, so that a key of the workstation lands where the
+    // program folder's workstation reads it
+    ConfigStore(database()).AddConfig(key, value, text);
 }
 
 void ProgramFolderTest::execute(const QString& sql, const QVariantList& values)

@@ -25,7 +25,8 @@ protected:
     // replacing the file.
     Database& database();
     void closeDatabase() { db_.close(); }
-    // A configuration key of the folder's database (ADD_CONFIG).
+    // A configuration key of the folder's database, as the program stores it
+    // (a key of the workstation: the folder's own value).
     void setConfig(const QString& key, const QString& value, const QString& text = QString());
     // Statements on the folder's database, committed at once.
     void execute(const QString& sql, const QVariantList& values = {});

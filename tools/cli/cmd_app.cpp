@@ -43,7 +43,7 @@ bool serverDatabaseOpens(const QString& spec, const DeploymentSettings& d)
     }
 }
 
-int runInit(const QCommandLineParser&, const QStringList&)
+int runInit(const QCommandLineParser& parser, const QStringList&)
 {
     const QString spec = programDatabase();
     const DeploymentSettings d = deployment();
@@ -51,6 +51,17 @@ int runInit(const QCommandLineParser&, const QStringList&)
         cliOut(QStringLiteral("%1 exists; nothing to do").arg(spec));
         return 0;
     }
+    // The launcher prepares the program folder at every start: a database
+    // on a server that does not open is then a mistake to report (a
+    // mistyped SERVER.TXT, a server that is down), never one to make anew.
+    if (parser.isSet(QStringLiteral("local-only")) && Database::namesServer(spec))
+        throw KestrovaError(
+            QStringLiteral("The database \"%1\" that SERVER.TXT in %2 names cannot be opened; "
+                           "no database is made on a server here. Check the SERVER line of "
+                           "SERVER.TXT (host/port:path), that the Firebird server runs and that "
+                           "DEPLOYMENT.INI holds its login; the server's database is made once, "
+                           "with \"kestrova-cli init\" run by hand.")
+                .arg(spec, programFolder()));
     SchemaUpgrade::CreateDatabase(spec, d.databaseUser, d.databasePassword);
     cliOut(QStringLiteral("created %1").arg(spec));
     return 0;
@@ -62,16 +73,11 @@ int runUpgrade(const QCommandLineParser&, const QStringList&)
     if (!programDatabaseExists())
         throw KestrovaError(QStringLiteral("%1 does not exist (run init first)").arg(spec));
     const DeploymentSettings d = deployment();
-    int ran = 0;
-    for (int step = 1; step <= SchemaUpgrade::StepCount; ++step) {
-        SchemaUpgrade upgrade(spec, d.databaseUser, d.databasePassword);
-        upgrade.UpgradeStep(step);
-        if (upgrade.upgraded()) {
-            cliOut(QStringLiteral("step %1 ran").arg(step));
-            ++ran;
-        }
-    }
-    if (ran == 0)
+    // another workstation's upgrade of the same database is waited for
+    const QList<int> ran = SchemaUpgrade::UpgradeDatabase(spec, d.databaseUser, d.databasePassword);
+    for (const int step : ran)
+        cliOut(QStringLiteral("step %1 ran").arg(step));
+    if (ran.isEmpty())
         cliOut(QStringLiteral("no step ran: the database is up to date"));
     return 0;
 }
@@ -125,10 +131,17 @@ int runConfig(const QCommandLineParser& parser, const QStringList&)
 }
 
 CliRegistration init(QStringLiteral("init"),
-                     {QStringLiteral("init"),
+                     {QStringLiteral("init [--local-only]"),
                       QStringLiteral("create the program's database (the local file, or the "
-                                     "one SERVER.TXT names) when it is missing"),
-                      runInit});
+                                     "one SERVER.TXT names) when it is missing; with "
+                                     "--local-only a database on a server is never made, and "
+                                     "one that does not open is an error"),
+                      runInit,
+                      [](QCommandLineParser& p) {
+                          p.addOption({QStringLiteral("local-only"),
+                                       QStringLiteral("make only a local database file")});
+                      },
+                      false});
 CliRegistration upgrade(QStringLiteral("upgrade"),
                         {QStringLiteral("upgrade"),
                          QStringLiteral("run the schema upgrade steps; prints which ran"),

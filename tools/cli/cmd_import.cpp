@@ -32,8 +32,13 @@ int runImport(const QCommandLineParser& parser, const QStringList&)
             cliOut(line);
             std::fflush(stdout);
         });
-    // a run that could not start or that stopped on a rule is a failure
-    return outcome.ran && !outcome.stopped ? 0 : 1;
+    // a run that could not start, that stopped on a rule or that left files
+    // in the import folder (to be read again) is a failure
+    if (outcome.ran && outcome.left > 0)
+        cliErr(QStringLiteral("%1 file(s) stay in the import folder; the next run reads them "
+                              "again")
+                   .arg(outcome.left));
+    return outcome.ran && !outcome.stopped && outcome.left == 0 ? 0 : 1;
 }
 
 CliRegistration import(

@@ -24,6 +24,28 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
+// Firebird's SQLCODE -913 (deadlock, update conflict with a concurrent
+// update) and its lock conflict of a transaction that does not wait.
+bool isConflict(const QSqlError& e)
+{
+    if (e.nativeErrorCode() == QStringLiteral("-913"))
+        return true;
+    const QString text = e.databaseText();
+    return text.contains(QStringLiteral("update conflicts with concurrent update"),
+                         Qt::CaseInsensitive) ||
+           text.contains(QStringLiteral("lock conflict on no wait transaction"),
+                         Qt::CaseInsensitive);
+}
+
+// The error of a statement as the exception callers tell apart.
+[[noreturn]] void throwError(const QSqlError& e, const QString& prefix = QString())
+{
+    const QString text = prefix + errorText(e);
+    if (isConflict(e))
+        throw UpdateConflict(text);
+    throw KestrovaError(text);
+}
+
 QString placeholders(qsizetype n)
 {
     QStringList q;
@@ -158,10 +180,9 @@ void Database::endTransaction(bool commit)
         return;
     inTransaction_ = false;
     if (!(commit ? db_.commit() : db_.rollback()))
-        throw KestrovaError(
-            QStringLiteral("Cannot %1 the transaction: %2")
-                .arg(commit ? QStringLiteral("commit") : QStringLiteral("roll back"),
-                     errorText(db_.lastError())));
+        throwError(db_.lastError(),
+                   QStringLiteral("Cannot %1 the transaction: ")
+                       .arg(commit ? QStringLiteral("commit") : QStringLiteral("roll back")));
 }
 
 // A selectable procedure reports its errors while its rows are fetched,
@@ -169,7 +190,7 @@ void Database::endTransaction(bool commit)
 static void throwOnFetchError(const QSqlQuery& q)
 {
     if (q.lastError().isValid())
-        throw KestrovaError(errorText(q.lastError()));
+        throwError(q.lastError());
 }
 
 static QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
@@ -183,15 +204,15 @@ static QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantL
     // placeholders.
     if (params.isEmpty()) {
         if (!q.exec(sql))
-            throw KestrovaError(errorText(q.lastError()));
+            throwError(q.lastError());
         return q;
     }
     if (!q.prepare(sql))
-        throw KestrovaError(errorText(q.lastError()));
+        throwError(q.lastError());
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw KestrovaError(errorText(q.lastError()));
+        throwError(q.lastError());
     return q;
 }
 

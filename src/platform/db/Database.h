@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Error.h"
 #include "platform/data/MemTable.h"
 
 #include <QSqlDatabase>
@@ -8,6 +9,16 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
+
+// A statement that collided with another connection's change of the same
+// rows (Firebird's deadlock, update conflict or lock conflict): nothing is
+// wrong with the statement; its transaction must be undone and may be tried
+// again (RetryOnConflict).
+class UpdateConflict : public KestrovaError
+{
+public:
+    using KestrovaError::KestrovaError;
+};
 
 // One row of a result: values by column position, names alongside.
 struct ResultRows

@@ -6,7 +6,9 @@
 #include "app/StartedContext.h"
 #include "app/Tdm.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Error.h"
 #include "platform/core/ScriptedPrompts.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,4 +215,43 @@ TEST(ProgramDatabase, EveryUserOfTheComputerWorksOnAFolderOfTheirOwn)
         runCliAs(users[0], base.file(QStringLiteral("home-%1").arg(users[0])), folders[0],
                  {QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("USER.ACCOUNT")});
     EXPECT_EQ(owner.out, QString::number(users[0])) << owner.err.toStdString();
+}
+
+// The launcher prepares a program folder at every start: it makes a local
+// database file, but never a database on a server. A SERVER.TXT with a
+// mistyped path gives an error that names the database, and the server
+// gets no second, empty database; one that exists is left as it is.
+TEST(ProgramDatabase, TheLauncherNeverMakesADatabaseOnAServer)
+{
+    ASSERT_EQ(RigServer::unavailableReason().toStdString(), "");
+    TestFolder folder;
+    const QString typo = RigServer::databaseSpec(QStringLiteral("typo"));
+    RigServer::useIn(folder, typo, QStringLiteral("1"));
+    auto prepare = [&folder] {
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"),
+                {sourcePath(QStringLiteral("packaging/prepare-program-folder.sh")),
+                 sourcePath(QStringLiteral("deploy")),
+                 QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova-cli"), folder.path()});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return CliRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                      QString::fromUtf8(p.readAllStandardError()).trimmed()};
+    };
+    const CliRun refused = prepare();
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("\"%1\"").arg(typo)))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("SERVER.TXT"))) << refused.err.toStdString();
+    Database db;
+    db.setDatabaseName(typo);
+    db.setCredentials(RigServer::user(), RigServer::password());
+    EXPECT_THROW(db.open(), KestrovaError);
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("WEBDAV_NEW.FDB"))));
+
+    const QString made = RigServer::createDatabase(QStringLiteral("made"));
+    RigServer::useIn(folder, made, QStringLiteral("1"));
+    const CliRun found = prepare();
+    EXPECT_EQ(found.exitCode, 0) << found.err.toStdString();
+    EXPECT_TRUE(found.out.endsWith(QStringLiteral("exists; nothing to do")))
+        << found.out.toStdString();
 }
