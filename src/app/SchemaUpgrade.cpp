@@ -39,6 +39,8 @@ constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
     {"PATFILE", "HL7ZE"},
     {"IMPORTED_FILES", "FILE_KEY"},
     {"GET_BARCODES", "groups continue across rows", true},
+    {"RDB$DATABASE", "RDB$RELATION_ID"}, // another change's step, not in this tree
+    {"SEND_LOCK", "HOLDER"},
 };
 
 const Probe& probeOf(int step)

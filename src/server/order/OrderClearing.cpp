@@ -44,15 +44,6 @@ void inParts(Database& db, const QList<int>& labIds, const QString& statement)
     }
 }
 
-void deleteSent(Database& db, const QList<int>& labIds)
-{
-    inParts(db, labIds,
-            QStringLiteral("DELETE FROM PATFILEDAILY WHERE PAT_IDX IN (SELECT PAT_IDX FROM "
-                           "PATFILE WHERE LABID IN (%1))"));
-    inParts(db, labIds, QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (%1)"));
-    inParts(db, labIds, QStringLiteral("DELETE FROM PATFILE WHERE LABID IN (%1)"));
-}
-
 // The patients given that still have no procedure line.
 void deleteLineless(Database& db, const QList<int>& labIds)
 {
@@ -63,6 +54,15 @@ void deleteLineless(Database& db, const QList<int>& labIds)
             QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (SELECT LABID FROM PATFILE WHERE ") +
                 lineless + QLatin1Char(')'));
     inParts(db, labIds, QStringLiteral("DELETE FROM PATFILE WHERE ") + lineless);
+}
+
+// The lines that were sent, then those of the sent patients' messages and
+// rows that have no line left: a line another workstation added to a sent
+// patient while the list was on its way keeps the patient on the list.
+void deleteSent(Database& db, const QList<int>& labIds, const QList<int>& lineIds)
+{
+    inParts(db, lineIds, QStringLiteral("DELETE FROM PATFILEDAILY WHERE IDX IN (%1)"));
+    deleteLineless(db, labIds);
 }
 } // namespace
 
@@ -75,11 +75,12 @@ void ClearAllOrders(TDM& dm)
     });
 }
 
-int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& linelessLabIds)
+int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& sentLineIds,
+                    const QList<int>& linelessLabIds, const std::function<void()>& alsoRecord)
 {
     int stayed = 0;
     withListClosed(dm, [&] {
-        deleteSent(dm.ibdb, sentLabIds);
+        deleteSent(dm.ibdb, sentLabIds, sentLineIds);
         // patients without any procedure line are never sent; those that were
         // on the list when it was exported go with it
         deleteLineless(dm.ibdb, linelessLabIds);
@@ -87,6 +88,8 @@ int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& lin
                      .rows.value(0)
                      .value(0)
                      .toInt();
+        if (alsoRecord)
+            alsoRecord();
     });
     return stayed;
 }

@@ -1,0 +1,1 @@
+/* Another change's step; this branch has none. */
