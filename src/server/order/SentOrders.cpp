@@ -108,13 +108,6 @@ void RecordOrderClearedInDatabase(Database& db, const QString& orderId, qint64 c
                    {p.labId, p.rlabid, orderId});
 }
 
-QString OrderOfSentPatient(const Database& db, int labId)
-{
-    const ResultRows rows =
-        db.select(QStringLiteral("SELECT ORDER_ID FROM SENT_PATIENTS WHERE LABID = ?"), {labId});
-    return rows.isEmpty() ? QString() : rows.rows[0].value(0).toString();
-}
-
 bool RecordOrderCleared(const QString& exeDir, const QString& orderId)
 {
     return appendLine(exeDir, Cleared + orderId);

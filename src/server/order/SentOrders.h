@@ -14,7 +14,8 @@ class Database;
 //   shared order list reads, so that a send one workstation left between
 //   posting and clearing is finished by the next send of any of them; its
 //   cleared rows hold the copy of the list that was sent, and SENT_PATIENTS
-//   the order each cleared patient went with.
+//   the order each cleared patient went with (entry/RemovedPatients.h reads
+//   it).
 // Together they tell the send whether a confirmation the laboratory already
 // holds under an id belongs to a list that is still waiting for it.
 QString SentOrdersFileName();
@@ -52,7 +53,3 @@ void RecordOrderClearedInDatabase(Database& db, const QString& orderId, qint64 c
 // Appends "CLEARED id" to the program folder's record; false when it could
 // not be written.
 bool RecordOrderCleared(const QString& exeDir, const QString& orderId);
-
-// The order id a patient was sent with (by any workstation); empty when the
-// patient was never part of a cleared list.
-QString OrderOfSentPatient(const Database& db, int labId);

@@ -4,6 +4,8 @@
 #include "RigServer.h"
 #include "SendFixture.h"
 #include "app/StartedContext.h"
+#include "entry/PatientRecords.h"
+#include "entry/ProcedureSelection.h"
 #include "platform/core/Error.h"
 #include "printing/reports/LastList.h"
 #include "server/order/OrderCalls.h"
@@ -105,6 +107,24 @@ protected:
             .rows.value(0)
             .value(0)
             .toInt();
+    }
+
+    // Procedure lines whose patient is not on the list.
+    int linesWithoutPatient()
+    {
+        return server
+            .select(QStringLiteral("SELECT COUNT(*) FROM PATFILEDAILY D WHERE NOT EXISTS (SELECT 1 "
+                                   "FROM PATFILE P WHERE P.PAT_IDX = D.PAT_IDX)"))
+            .rows.value(0)
+            .value(0)
+            .toInt();
+    }
+
+    // Workstation 2 shows the shared list as it is now, on the patient.
+    void showOnWorkstation2(int labId)
+    {
+        ws2->tbPats.reopen();
+        ASSERT_TRUE(ws2->tbPats.locate(QStringLiteral("LABID"), labId));
     }
 
     SendOutcome sendFrom(TDM& ws, RecordingProgress& shown, std::chrono::milliseconds lockWait)
@@ -267,4 +287,90 @@ TEST_F(SharedListSend, theFinalListOfAnOrderIsFoundByEveryWorkstation)
     EXPECT_NE(unknownCode, 0);
     EXPECT_TRUE(unknownOut.contains(QStringLiteral("no order list was sent under the order id")))
         << unknownOut.toStdString();
+}
+
+// Workstation 2 stores a patient it is typing (no procedure yet) while
+// workstation 1 sends the list, which takes the patient off it. What
+// workstation 2 then saves and adds is stored again as a new patient with
+// a new Lab ID, and the user is told; no procedure line is left without
+// its patient.
+TEST_F(SharedListSend, typingThatAnotherSendRemovedIsStoredAgain)
+{
+    addPatientOn(*dm, 900); // beyond the ids the generator hands out here
+    NewPatient(*ws2);
+    ws2->tbPats.setValue(QStringLiteral("PLAST"), QStringLiteral("TYPED"));
+    ws2->tbPats.setValue(QStringLiteral("PNAME"), QStringLiteral("KEPT"));
+    SavePatient(*ws2);
+    const int typedLabId = ws2->tbPats.value(QStringLiteral("LABID")).toInt();
+    const QString typedId = ws2->tbPats.text(QStringLiteral("RLABID"));
+
+    ASSERT_EQ(send().result, SendResult::Confirmed);
+    EXPECT_EQ(sharedCount(QStringLiteral("PATFILE")), 0); // cleared with the list
+
+    ws2->tbPats.edit();
+    ws2->tbPats.setValue(QStringLiteral("AGE"), 40);
+    ws2->tbPats.setValue(QStringLiteral("AGEU"), QStringLiteral("Y"));
+    SavePatient(*ws2);
+    const ResultRows stored = server.select(
+        QStringLiteral("SELECT LABID, RLABID, PNAME, AGE FROM PATFILE WHERE PLAST = 'TYPED'"));
+    ASSERT_EQ(stored.rows.size(), 1);
+    const int newLabId = stored.value(0, QStringLiteral("LABID")).toInt();
+    EXPECT_NE(newLabId, typedLabId);
+    EXPECT_EQ(stored.value(0, QStringLiteral("PNAME")).toString(), QStringLiteral("KEPT"));
+    EXPECT_EQ(stored.value(0, QStringLiteral("AGE")).toInt(), 40);
+    EXPECT_EQ(ws2->tbPats.value(QStringLiteral("LABID")).toInt(), newLabId);
+    const QList<ScriptedPrompts::Shown> shown = prompts2.shownOfKind(QStringLiteral("notice"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].first, QStringLiteral("Patient stored again"));
+    EXPECT_TRUE(shown[0].second.contains(typedId)) << shown[0].second.toStdString();
+    EXPECT_TRUE(shown[0].second.contains(stored.value(0, QStringLiteral("RLABID")).toString()));
+
+    EXPECT_EQ(AddProcedure(*ws2, QStringLiteral("CBC")), AddOutcome::Added);
+    EXPECT_EQ(PatientLineCount(*ws2), 1);
+    EXPECT_EQ(linesWithoutPatient(), 0);
+}
+
+// A patient that workstation 2 still shows was sent by workstation 1: a
+// procedure added to it, one at a time or from the selection panel, is
+// refused with the order it went with, and nothing is stored.
+TEST_F(SharedListSend, aProcedureForAPatientAlreadySentIsRefused)
+{
+    addPatientOn(*ws2, 5);
+    showOnWorkstation2(5);
+    ASSERT_EQ(send().result, SendResult::Confirmed);
+
+    EXPECT_EQ(AddProcedure(*ws2, QStringLiteral("GLU")), AddOutcome::AlreadySent);
+    int printed = 0;
+    const SelectedAdded fromPanel =
+        AddSelectedProcedures(*ws2, {QStringLiteral("TSH")}, [&printed] { ++printed; });
+    EXPECT_EQ(fromPanel.sentWithOrder, testRlabid(5));
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(sharedCount(QStringLiteral("PATFILEDAILY")), 0);
+    const QList<ScriptedPrompts::Shown> shown = prompts2.shownOfKind(QStringLiteral("notice"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].first, QStringLiteral("Procedure not added"));
+    EXPECT_TRUE(shown[0].second.contains(QStringLiteral("with the order %1").arg(testRlabid(5))))
+        << shown[0].second.toStdString();
+}
+
+// A line stored for a sent patient while the list is on its way is not
+// cleared with the lines that were sent: the patient stays on the list with
+// it, and the next send takes it.
+TEST_F(SharedListSend, aLineAddedWhileTheListIsSentStays)
+{
+    addPatientOn(*dm, 1);
+    // after the laboratory confirmed the list, before it is cleared
+    bool added = false;
+    progress.onHide = [this, &added] {
+        if (added)
+            return;
+        added = true;
+        EXPECT_EQ(AddProcedure(*ws2, QStringLiteral("GLU")), AddOutcome::Added);
+    };
+    showOnWorkstation2(1);
+    const SendOutcome first = send();
+    ASSERT_EQ(first.result, SendResult::Confirmed);
+    EXPECT_EQ(first.patientsKept, 1);
+    EXPECT_EQ(sharedCount(QStringLiteral("PATFILEDAILY")), 1);
+    EXPECT_EQ(linesWithoutPatient(), 0);
 }
