@@ -161,24 +161,32 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     // The list is read only once no other workstation sends it: two sends of
     // one list would post the same order id, and the later would replace at
     // the laboratory the order the earlier one confirmed and cleared.
-    const QString holder = QStringLiteral("workstation %1").arg(dm.account.WorkstationNo);
-    std::unique_ptr<SendLock> lock =
-        std::make_unique<SendLock>(dm.ibdb, holder, std::chrono::milliseconds(0));
-    const bool waited = !lock->held();
-    if (waited) {
-        progress.showPanel(QStringLiteral("Waiting for another workstation's send..."));
-        lock = std::make_unique<SendLock>(dm.ibdb, holder, request.lockWait);
+    // A database on a server is the list several workstations share; a
+    // local file is one account's own list. The hold is taken only on a
+    // server: a second attachment of the embedded engine in every send
+    // would widen the moments at which a killed program leaves the engine's
+    // shared memory locked for every other local process.
+    std::unique_ptr<SendLock> lock;
+    if (Database::namesServer(dm.ibdb.databaseName())) {
+        const QString holder = QStringLiteral("workstation %1").arg(dm.account.WorkstationNo);
+        lock = std::make_unique<SendLock>(dm.ibdb, holder, std::chrono::milliseconds(0));
+        const bool waited = !lock->held();
+        if (waited) {
+            progress.showPanel(QStringLiteral("Waiting for another workstation's send..."));
+            lock = std::make_unique<SendLock>(dm.ibdb, holder, request.lockWait);
+        }
+        if (!lock->held()) {
+            outcome.result = SendResult::OtherSending;
+            dm.ShowNotice(QStringLiteral("Order list not sent"),
+                          QStringLiteral("Another workstation is sending the order list. Nothing "
+                                         "was sent and nothing was changed here; send again once "
+                                         "it has finished (its patients will have left the "
+                                         "list)."));
+            return outcome;
+        }
+        if (waited)
+            progress.showPanel(QStringLiteral("Sending Patients Orders..."));
     }
-    if (!lock->held()) {
-        outcome.result = SendResult::OtherSending;
-        dm.ShowNotice(QStringLiteral("Order list not sent"),
-                      QStringLiteral("Another workstation is sending the order list. Nothing was "
-                                     "sent and nothing was changed here; send again once it has "
-                                     "finished (its patients will have left the list)."));
-        return outcome;
-    }
-    if (waited)
-        progress.showPanel(QStringLiteral("Sending Patients Orders..."));
 
     const OrderExport exported = ExportOrderList(dm);
     outcome.orderId = exported.orderId;

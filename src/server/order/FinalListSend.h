@@ -76,15 +76,16 @@ struct SendOutcome
 
 // The send after the questions: the patient being typed is saved, the panel
 // shows "Sending Patients Orders..." while the list is exported, sent and
-// confirmed. Workstations that share the list send it one at a time: the
-// send holds the database's send lock from before the list is read until
-// it is cleared; while another workstation holds it the send waits (the
-// panel says so) for at most request.lockWait, then tells the user and
-// changes and prints nothing (OtherSending). Then, confirmed: ORDERID is stored, the lines are
-// copied to Last.xml (written in one step and read back) and kept as Last-<ORDERID>.xml and in the
-// database (where every workstation finds it), the sent patients are cleared, the bag labels and
-// the final order list print. Not confirmed: the barcode order sheet prints from the list, which
-// stays.
+// confirmed. Workstations that share the list on a database server send it
+// one at a time: the send holds the database's send lock from before the
+// list is read until it is cleared; while another workstation holds it the
+// send waits (the panel says so) for at most request.lockWait, then tells
+// the user and changes and prints nothing (OtherSending). Then, confirmed:
+// ORDERID is stored, the lines are copied to Last.xml (written in one step
+// and read back) and kept as Last-<ORDERID>.xml and in the database (where
+// every workstation finds it), the sent patients are cleared, the bag
+// labels and the final order list print. Not confirmed: the barcode order
+// sheet prints from the list, which stays.
 //
 // On every way out, errors included, the panel is hidden and final-list
 // mode is off.
