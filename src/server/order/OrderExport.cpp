@@ -53,6 +53,7 @@ OrderExport ExportOrderList(TDM& dm)
     rows.first();
     if (rows.eof()) {
         result.orderId = NoOrderId();
+        result.error = QStringLiteral("no patient with a name and procedures is on the list");
         return result;
     }
     result.orderId = rows.asText(QStringLiteral("RLABID"));
@@ -69,5 +70,7 @@ OrderExport ExportOrderList(TDM& dm)
     snapshot.commit();
     rows.saveToFile(resolveCaseInsensitive(dm.ExeDir + OrderFileName()));
     result.ok = !result.orderId.isEmpty();
+    if (!result.ok)
+        result.error = QStringLiteral("the list's first patient has no order id (RLABID)");
     return result;
 }

@@ -19,6 +19,7 @@ QString OrderExportQuery(const QString& accountNo);
 struct OrderExport
 {
     bool ok = false;         // something to send: rows, and a first RLABID
+    QString error;           // why there is nothing to send, when not ok
     QString orderId;         // the first row's RLABID; "0000" when there is no row
     QList<int> labIds;       // the LabIDs of the rows written, in order
     QStringList specimenIds; // their RLABIDs, in the same order
