@@ -41,6 +41,7 @@ constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
     {"IMPORTED_FILES", "FILE_KEY"},
     {"GET_BARCODES", "groups continue across rows", true},
     {"WORKSTATION_CONFIG", "WORKSTATION"},
+    {"SEND_LOCK", "HOLDER"},
 };
 
 const Probe& probeOf(int step)

@@ -2,6 +2,7 @@
 
 #include "app/Tdm.h"
 #include "entry/PatientIds.h"
+#include "entry/RemovedPatients.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -15,7 +16,15 @@ void SavePatient(TDM& dm)
 {
     if (!dm.tbPats.isEditing())
         return;
+    const bool wasStored = dm.tbPats.state() == Dataset::State::Edit;
     dm.tbPats.post();
+    // An update that found no row: another workstation's send took the
+    // patient off the shared list. What was typed is stored anew.
+    if (wasStored)
+        if (const PatientOnList on = CurrentPatientOnList(dm); !on.stored) {
+            StoreAgainAsNewPatient(dm, on);
+            return;
+        }
     dm.RefreshPatientProcedures();
 }
 

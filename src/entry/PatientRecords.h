@@ -13,7 +13,9 @@ class TDM;
 // own rules: app/PatientList.h).
 
 // Posts the patient list when it is being edited or holds a new record, then
-// reopens the procedure lines; nothing otherwise.
+// reopens the procedure lines; nothing otherwise. A stored patient that
+// another workstation's send took off the list meanwhile is stored again
+// as a new patient with new ids, and the user is told (RemovedPatients.h).
 void SavePatient(TDM& dm);
 
 // First and last name not blank, an age unit and an age above 0.

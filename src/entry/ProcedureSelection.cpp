@@ -2,6 +2,8 @@
 
 #include "app/Tdm.h"
 #include "entry/PatientRecords.h"
+#include "entry/RemovedPatients.h"
+#include "platform/core/Error.h"
 
 #include <exception>
 
@@ -77,9 +79,31 @@ AddOutcome AddProcedure(TDM& dm, const QString& code)
     SavePatient(dm);
     if (IsOrdered(dm, code))
         return AddOutcome::AlreadyOrdered;
-    dm.ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {currentPatIdx(dm), code});
+    if (!AddLineToStoredPatient(dm.ibdb, currentPatIdx(dm), code)) {
+        const PatientOnList on = CurrentPatientOnList(dm);
+        if (!on.sentWithOrder.isEmpty()) {
+            ShowPatientAlreadySent(dm, on.sentWithOrder);
+            return AddOutcome::AlreadySent;
+        }
+        StoreAgainAsNewPatient(dm, on);
+        if (!AddLineToStoredPatient(dm.ibdb, currentPatIdx(dm), code))
+            throw KestrovaError(QStringLiteral("The patient left the order list again while the "
+                                               "procedure %1 was added: nothing was added.")
+                                    .arg(code));
+    }
     dm.RefreshPatientProcedures();
     return AddOutcome::Added;
+}
+
+void ShowPatientAlreadySent(TDM& dm, const QString& orderId)
+{
+    dm.ShowNotice(QStringLiteral("Procedure not added"),
+                  QStringLiteral("The patient %1 (Lab ID %2) was already sent to the laboratory "
+                                 "with the order %3 by another workstation, so no procedure can be "
+                                 "added to it. Nothing was added; enter a new patient for further "
+                                 "procedures.")
+                      .arg(dm.tbPats.text(QStringLiteral("patname")),
+                           dm.tbPats.text(QStringLiteral("RLABID")), orderId));
 }
 
 QString AddedNotice(AddOutcome outcome, const QString& code, const QString& description)
@@ -90,6 +114,8 @@ QString AddedNotice(AddOutcome outcome, const QString& code, const QString& desc
         return QStringLiteral("Added ") + procedure;
     case AddOutcome::AlreadyOrdered:
         return procedure + QStringLiteral(" already ordered");
+    case AddOutcome::AlreadySent:
+        return procedure + QStringLiteral(" not added: the patient was already sent");
     case AddOutcome::Incomplete:
     case AddOutcome::NoProcedure:
         break;
@@ -152,22 +178,35 @@ int PatientLineCount(const TDM& dm)
         .toInt();
 }
 
-QStringList AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
-                                  const std::function<void()>& printLabels)
+SelectedAdded AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
+                                    const std::function<void()>& printLabels)
 {
     SavePatient(dm);
+    SelectedAdded added;
+    if (const PatientOnList on = CurrentPatientOnList(dm); !on.stored) {
+        if (!on.sentWithOrder.isEmpty()) {
+            ShowPatientAlreadySent(dm, on.sentWithOrder);
+            added.sentWithOrder = on.sentWithOrder;
+            return added;
+        }
+        StoreAgainAsNewPatient(dm, on);
+    }
     const bool hadLines = PatientLineCount(dm) > 0;
     const QVariant patIdx = currentPatIdx(dm);
-    QStringList alreadyOrdered;
     std::exception_ptr failure;
     try {
         if (!patIdx.isNull())
             for (const QString& code : tickedCodes) {
                 if (IsOrdered(dm, code)) {
-                    alreadyOrdered << code;
+                    added.alreadyOrdered << code;
                     continue;
                 }
-                dm.ibdb.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {patIdx, code});
+                if (!AddLineToStoredPatient(dm.ibdb, patIdx, code))
+                    throw KestrovaError(QStringLiteral("Another workstation's send took the "
+                                                       "patient off the order list while its "
+                                                       "procedures were added: %1 and the codes "
+                                                       "after it were not added.")
+                                            .arg(code));
             }
     } catch (...) {
         failure = std::current_exception();
@@ -177,5 +216,5 @@ QStringList AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
         printLabels();
     if (failure)
         std::rethrow_exception(failure);
-    return alreadyOrdered;
+    return added;
 }

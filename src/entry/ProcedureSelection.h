@@ -34,12 +34,16 @@ enum class AddOutcome
     AlreadyOrdered, // the patient has a line of that code: nothing added
     Incomplete,     // the demographics are incomplete (the notice was shown)
     NoProcedure,    // no code to add
+    AlreadySent,    // another workstation sent the patient: nothing added (the notice was shown)
 };
 // Adds a procedure line for the current patient when the demographics are
 // complete (else shows the notice and adds nothing) and the patient has no
 // line of that code yet: a second line would be sent and labelled twice. A
 // patient still being typed is stored first, so no line can belong to a
-// patient that is not stored.
+// patient that is not stored. A patient another workstation's send took off
+// the shared list: when it was sent, the addition is refused with a notice
+// naming its order; otherwise it is stored again as a new patient
+// (RemovedPatients.h), which gets the line.
 AddOutcome AddProcedure(TDM& dm, const QString& code);
 // True when the current patient has a line of the code.
 bool IsOrdered(const TDM& dm, const QString& code);
@@ -65,12 +69,22 @@ struct SelectionItem
 // The selection panel's items, of the procedures with a usage counter above
 // 0: by description or most frequent first.
 QList<SelectionItem> SelectionItems(const TDM& dm, bool byDescription);
+// What the selection panel's addition did.
+struct SelectedAdded
+{
+    QStringList alreadyOrdered; // codes the patient had: left out
+    QString sentWithOrder;      // the patient was sent with this order: nothing added
+};
 // Adds the ticked items' codes to the current patient (demographics not
-// tested again; codes the patient already has are left out and returned),
-// then reopens the lines; when the patient had no lines before, printLabels
-// runs once. An error of an addition is thrown after the lines were
-// reopened and the labels considered.
-QStringList AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
-                                  const std::function<void()>& printLabels);
+// tested again; codes the patient already has are left out), then reopens
+// the lines; when the patient had no lines before, printLabels runs once.
+// A patient another workstation sent gets nothing (the notice names the
+// order); one it only took off the list is stored again first. An error of
+// an addition is thrown after the lines were reopened and the labels
+// considered.
+SelectedAdded AddSelectedProcedures(TDM& dm, const QStringList& tickedCodes,
+                                    const std::function<void()>& printLabels);
+// The notice of a patient already sent: nothing added.
+void ShowPatientAlreadySent(TDM& dm, const QString& orderId);
 // Lines the current patient has in PATFILEDAILY.
 int PatientLineCount(const TDM& dm);

@@ -386,7 +386,13 @@ void TfRemoteForm::btAddProcsClick()
         focusFrame_->setActive(true);
         pages_->setCurrentIndex(0);
     });
-    const QStringList alreadyOrdered = AddSelectedProcedures(dm_, ticked, printPatientLabels_);
+    const SelectedAdded added = AddSelectedProcedures(dm_, ticked, printPatientLabels_);
+    const QStringList& alreadyOrdered = added.alreadyOrdered;
+    if (!added.sentWithOrder.isEmpty()) {
+        showAdded(QStringLiteral("Nothing added: the patient was sent with the order %1")
+                      .arg(added.sentWithOrder));
+        return;
+    }
     showAdded(alreadyOrdered.isEmpty()
                   ? QStringLiteral("Added %1 procedure(s)").arg(ticked.size())
                   : QStringLiteral("Added %1 procedure(s); already ordered: %2")

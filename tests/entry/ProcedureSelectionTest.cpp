@@ -136,7 +136,8 @@ TEST_F(ProcedureSelectionTest, SelectionPanelAddsTickedCodesAndPrintsOnce)
     // a ticked code the patient has already is left out, and named
     EXPECT_EQ(AddSelectedProcedures(
                   *dm, {QStringLiteral("ABC-1"), QStringLiteral("CBC"), QStringLiteral("VD-25")},
-                  [&] { ++printed; }),
+                  [&] { ++printed; })
+                  .alreadyOrdered,
               QStringList{QStringLiteral("CBC")});
     EXPECT_EQ(printed, 1); // the patient had lines already
     EXPECT_EQ(lineCodes(), (QStringList{QStringLiteral("ABC-1"), QStringLiteral("CBC"),

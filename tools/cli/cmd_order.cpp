@@ -78,6 +78,10 @@ int runSend(const QCommandLineParser& parser, const QStringList&)
                            .arg(f.paper, f.error, f.reprint));
         }
         return 0;
+    case SendResult::OtherSending:
+        cliOut(QStringLiteral("nothing sent: another workstation is sending the order list; send "
+                              "again once it has finished"));
+        return 1;
     case SendResult::NothingToSend:
         cliOut(QStringLiteral("nothing to send: no patient with a name and procedures"));
         break;

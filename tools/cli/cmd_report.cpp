@@ -101,8 +101,9 @@ CliRegistration report(
          p.addPositionalArgument(QStringLiteral("KIND"),
                                  QStringLiteral("order-list or barcode-sheet"));
          p.addOption({QStringLiteral("final"),
-                      QStringLiteral("the final list of the order ORDERID, as its send kept it "
-                                     "(Last-ORDERID.xml); refused when no list was sent under "
+                      QStringLiteral("the final list of the order ORDERID, as the send of any "
+                                     "workstation on this database kept it (older sends: "
+                                     "Last-ORDERID.xml); refused when no list was sent under "
                                      "that id"),
                       QStringLiteral("ORDERID")});
          p.addOption({QStringLiteral("pdf"), QStringLiteral("write the report to FILE as PDF"),

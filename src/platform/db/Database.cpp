@@ -150,6 +150,15 @@ void Database::open()
                                 .arg(spec_, errorText(db_.lastError())));
 }
 
+void Database::openLike(const Database& other)
+{
+    close();
+    spec_ = other.spec_;
+    user_ = other.user_;
+    password_ = other.password_;
+    open();
+}
+
 void Database::close()
 {
     if (db_.isValid() && db_.isOpen())

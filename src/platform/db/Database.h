@@ -54,6 +54,9 @@ public:
 
     // Opens the connection; throws KestrovaError with the server's text.
     void open();
+    // Opens this connection on the database and with the login of another
+    // one: a second connection whose transactions are its own.
+    void openLike(const Database& other);
     void close();
     bool isOpen() const;
 

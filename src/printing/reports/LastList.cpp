@@ -69,16 +69,26 @@ void KeepSentList(const QString& programFolder, const QString& orderId)
             QStringLiteral("The copy of the sent list \"%1\" cannot be written.").arg(target));
 }
 
-MemTable LoadSentList(const QString& programFolder, const QString& orderId)
+MemTable LoadSentList(const Database& db, const QString& programFolder, const QString& orderId)
 {
     const QString path = SentListPath(programFolder, orderId);
-    if (!QFileInfo::exists(path))
-        throw KestrovaError(QStringLiteral("This program folder has no final list of that order: "
-                                           "no order list was sent under the order id %1 (%2 "
-                                           "is missing).")
-                                .arg(orderId, path));
+    const ResultRows kept = db.select(
+        QStringLiteral("SELECT SENT_LIST FROM SENT_ORDERS WHERE ORDER_ID = ? AND SENT_LIST IS "
+                       "NOT NULL"),
+        {orderId});
     MemTable table;
-    table.loadFromFile(path);
+    if (!kept.isEmpty()) {
+        const QVariant bytes = kept.rows[0].value(0);
+        table.loadDocument(bytes.typeId() == QMetaType::QByteArray ? bytes.toByteArray()
+                                                                   : bytes.toString().toUtf8());
+    } else if (QFileInfo::exists(path)) {
+        table.loadFromFile(path);
+    } else {
+        throw KestrovaError(QStringLiteral("No final list of that order was kept: no order list "
+                                           "was sent under the order id %1 (neither the database "
+                                           "nor %2 holds it).")
+                                .arg(orderId, path));
+    }
     table.open();
     table.first();
     return table;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class Database;
 struct ReportSources;
 
 // Last.xml: the copy of the order list (every procedure line of V_DAILY, by
@@ -44,5 +45,8 @@ QString SentListPath(const QString& programFolder, const QString& orderId);
 // Copies Last.xml to the order id's file, replacing it in one step; throws
 // KestrovaError when it cannot be written.
 void KeepSentList(const QString& programFolder, const QString& orderId);
-// The list kept under the order id; throws KestrovaError when there is none.
-MemTable LoadSentList(const QString& programFolder, const QString& orderId);
+// The list kept under the order id: the copy the database holds (kept by
+// the send of any workstation that shares it), else this program folder's
+// Last-<ORDERID>.xml (lists sent before the database kept them); throws
+// KestrovaError when there is neither.
+MemTable LoadSentList(const Database& db, const QString& programFolder, const QString& orderId);

@@ -41,8 +41,9 @@ PageDocument OrderListDocument(const ReportSources& sources, const OrderListRequ
         ChooseReportPrinter(sources.config.GetConfig(Config::ReportPrinter), sources.spooler);
     if (request.saveLastListFirst && !request.keptList)
         SaveLastList(sources);
-    MemTable lines = request.keptList ? LoadSentList(sources.programFolder, request.orderId)
-                                      : LoadLastList(sources.programFolder);
+    MemTable lines = request.keptList
+                         ? LoadSentList(sources.db, sources.programFolder, request.orderId)
+                         : LoadLastList(sources.programFolder);
 
     StorageCounts counts;
     counts.reset(catalogueStorageCodes(sources.db));

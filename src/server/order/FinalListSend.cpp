@@ -12,6 +12,7 @@
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
+#include "server/order/SendLock.h"
 #include "server/order/SentOrders.h"
 
 #include <QScopeGuard>
@@ -21,14 +22,19 @@ const QString ClearedWarning = QStringLiteral("ALL DATA WILL BE CLEARED!!!");
 
 // Last.xml must hold the list that was sent, the lines of the exported
 // patients, before anything is cleared.
-void saveSentList(TDM& dm, const QList<int>& sentLabIds, const QString& orderId,
-                  const QString& confirmationText)
+// Returns the copy's bytes, which the database keeps with the order.
+QByteArray saveSentList(TDM& dm, const QList<int>& sentLabIds, const QString& orderId,
+                        const QString& confirmationText)
 {
     try {
         if (!SaveLastList(dm, sentLabIds))
             throw KestrovaError(QStringLiteral("The list has no procedure line to save."));
         KeepSentList(dm.ExeDir, orderId);
         syncFolder(dm.ExeDir);
+        QByteArray bytes;
+        if (!readRegularFile(LastListPath(dm.ExeDir), bytes))
+            throw KestrovaError(QStringLiteral("Last.xml cannot be read back."));
+        return bytes;
     } catch (const KestrovaError& e) {
         throw KestrovaError(QStringLiteral("The laboratory confirmed the order list %1 (%2), but "
                                            "its copy Last.xml could not be saved, so the list "
@@ -95,7 +101,8 @@ SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
         outcome.error = notSent(held.call);
         return SendResult::NotSent; // the failure was shown; nothing was sent
     }
-    if (held.confirmed() && SentOrderStateOf(dm.ExeDir, orderId) != SentOrderState::Posted) {
+    if (held.confirmed() &&
+        SentOrderStateOf(dm.ibdb, dm.ExeDir, orderId) != SentOrderState::Posted) {
         dm.ShowNotice(
             QStringLiteral("Order list not sent"),
             QStringLiteral("The laboratory already holds a confirmed order list under the order id "
@@ -111,7 +118,7 @@ SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
                             .arg(orderId);
         return SendResult::IdTaken;
     }
-    RecordOrderPosted(dm.ExeDir, orderId);
+    RecordOrderPosted(dm.ibdb, dm.ExeDir, orderId, dm.account.WorkstationNo);
     const RemoteResult sent = SendOrder(dm, orderId);
     if (!sent.ok()) {
         outcome.error = notSent(sent);
@@ -170,6 +177,36 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
         progress.setFinalList(false);
     });
 
+    // The list is read only once no other workstation sends it: two sends of
+    // one list would post the same order id, and the later would replace at
+    // the laboratory the order the earlier one confirmed and cleared.
+    // A database on a server is the list several workstations share; a
+    // local file is one account's own list. The hold is taken only on a
+    // server: a second attachment of the embedded engine in every send
+    // would widen the moments at which a killed program leaves the engine's
+    // shared memory locked for every other local process.
+    std::unique_ptr<SendLock> lock;
+    if (Database::namesServer(dm.ibdb.databaseName())) {
+        const QString holder = QStringLiteral("workstation %1").arg(dm.account.WorkstationNo);
+        lock = std::make_unique<SendLock>(dm.ibdb, holder, std::chrono::milliseconds(0));
+        const bool waited = !lock->held();
+        if (waited) {
+            progress.showPanel(QStringLiteral("Waiting for another workstation's send..."));
+            lock = std::make_unique<SendLock>(dm.ibdb, holder, request.lockWait);
+        }
+        if (!lock->held()) {
+            outcome.result = SendResult::OtherSending;
+            dm.ShowNotice(QStringLiteral("Order list not sent"),
+                          QStringLiteral("Another workstation is sending the order list. Nothing "
+                                         "was sent and nothing was changed here; send again once "
+                                         "it has finished (its patients will have left the "
+                                         "list)."));
+            return outcome;
+        }
+        if (waited)
+            progress.showPanel(QStringLiteral("Sending Patients Orders..."));
+    }
+
     const OrderExport exported = ExportOrderList(dm);
     outcome.orderId = exported.orderId;
     outcome.patientsSent = int(exported.labIds.size());
@@ -183,6 +220,7 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     progress.hidePanel();
 
     if (outcome.result != SendResult::Confirmed) {
+        lock.reset(); // the sheet prints from the list as it stays
         progress.setFinalList(false);
         printBarcodeSheet(dm, request);
         return outcome;
@@ -190,8 +228,17 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     // The laboratory has the list: its id is kept for "Sample Bags" before
     // anything else can fail.
     dm.config().AddConfig(Config::OrderId, exported.orderId);
-    saveSentList(dm, exported.labIds, exported.orderId, outcome.confirmationText);
-    outcome.patientsKept = ClearSentOrders(dm, exported.labIds, exported.linelessLabIds);
+    const QByteArray sentList =
+        saveSentList(dm, exported.labIds, exported.orderId, outcome.confirmationText);
+    QList<SentPatient> sentPatients;
+    for (qsizetype i = 0; i < exported.labIds.size(); ++i)
+        sentPatients.append({exported.labIds[i], exported.specimenIds.value(i)});
+    outcome.patientsKept =
+        ClearSentOrders(dm, exported.labIds, exported.lineIds, exported.linelessLabIds, [&] {
+            RecordOrderClearedInDatabase(dm.ibdb, exported.orderId, outcome.confirmationId,
+                                         sentList, sentPatients);
+        });
+    lock.reset(); // the list is cleared: the next send may read it
     if (!RecordOrderCleared(dm.ExeDir, exported.orderId))
         dm.ShowNotice(QStringLiteral("Record of sent orders"),
                       QStringLiteral("The order list %1 was confirmed and cleared, but this could "

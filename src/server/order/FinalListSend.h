@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 
 class TDM;
 class UserPrompts;
@@ -38,11 +39,14 @@ struct SendRequest
 {
     int bags = 1;           // bag labels to print once the list is confirmed
     QString versionCaption; // the main window's version label: the papers' title
+    // How long the send waits while another workstation sends the list.
+    std::chrono::milliseconds lockWait{30000};
 };
 
 enum class SendResult
 {
     NothingToSend, // no patient can be sent ("Cancel List Send")
+    OtherSending,  // another workstation went on sending the shared list: nothing done
     NotSent,       // no server, or "/ORDER" failed
     NotConfirmed,  // sent, but the laboratory reported no new confirmation id above 100
     IdTaken,       // not sent: the laboratory holds a confirmed order of another list under the id
@@ -76,11 +80,16 @@ struct SendOutcome
 
 // The send after the questions: the patient being typed is saved, the panel
 // shows "Sending Patients Orders..." while the list is exported, sent and
-// confirmed. Then, confirmed: ORDERID is stored, the lines are copied to
-// Last.xml (written in one step and read back) and kept as
-// Last-<ORDERID>.xml, the sent patients are cleared, the bag labels and the
-// final order list print. Not confirmed:
-// the barcode order sheet prints from the list, which stays.
+// confirmed. Workstations that share the list on a database server send it
+// one at a time: the send holds the database's send lock from before the
+// list is read until it is cleared; while another workstation holds it the
+// send waits (the panel says so) for at most request.lockWait, then tells
+// the user and changes and prints nothing (OtherSending). Then, confirmed:
+// ORDERID is stored, the lines are copied to Last.xml (written in one step
+// and read back) and kept as Last-<ORDERID>.xml and in the database (where
+// every workstation finds it), the sent patients are cleared, the bag
+// labels and the final order list print. Not confirmed: the barcode order
+// sheet prints from the list, which stays.
 //
 // On every way out, errors included, the panel is hidden and final-list
 // mode is off.

@@ -4,8 +4,6 @@
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Transaction.h"
 
-#include <QSet>
-
 namespace {
 // Runs the clearing between closing and reopening the list.
 template <typename F> void withListClosed(TDM& dm, F&& clear)
@@ -31,64 +29,38 @@ template <typename F> void withListClosed(TDM& dm, F&& clear)
     reopen();
 }
 
-// Firebird takes at most 1,500 values in one IN list.
-constexpr qsizetype LabIdsPerStatement = 500;
-
-// Runs the statement for the LabIDs in parts; %1 in it stands for the
-// part's parameter marks.
-void inParts(Database& db, const QList<int>& labIds, const QString& statement)
-{
-    for (qsizetype at = 0; at < labIds.size(); at += LabIdsPerStatement) {
-        const QList<int> part = labIds.mid(at, LabIdsPerStatement);
-        QVariantList values;
-        for (int id : part)
-            values << id;
-        db.execute(statement.arg(QStringLiteral("?,").repeated(part.size()).chopped(1)), values);
-    }
-}
-
-// The patient numbers (PAT_IDX) of the LabIDs, which their procedure lines
-// carry: the list is read once and matched here, which costs far less than
-// a sub-select or long IN lists that the server evaluates for every row.
-QList<int> patientIndexes(const Database& db, const QList<int>& labIds)
-{
-    const QSet<int> wanted(labIds.cbegin(), labIds.cend());
-    QList<int> indexes;
-    const ResultRows rows =
-        db.select(QStringLiteral("SELECT LABID, PAT_IDX FROM PATFILE WHERE PAT_IDX IS NOT NULL"));
-    for (const QVariantList& row : rows.rows)
-        if (wanted.contains(row.value(0).toInt()))
-            indexes.append(row.value(1).toInt());
-    return indexes;
-}
-
 // Runs the statement, prepared once, for each id: each run finds its rows
-// through an index.
-void deleteEach(Database& db, const QString& statement, const QList<int>& ids)
+// through an index, which costs far less than IN lists or sub-selects that
+// the server evaluates for every row of the table.
+void deleteEach(Database& db, const QString& statement, const QList<int>& ids,
+                int marksPerId = 1)
 {
     PreparedStatement remove(db, statement);
     for (int id : ids)
-        remove.execute({id});
+        remove.execute(QVariantList(marksPerId, id));
 }
 
-void deleteSent(Database& db, const QList<int>& labIds)
-{
-    deleteEach(db, QStringLiteral("DELETE FROM PATFILEDAILY WHERE PAT_IDX = ?"),
-               patientIndexes(db, labIds));
-    deleteEach(db, QStringLiteral("DELETE FROM MESSAGES WHERE IDX = ?"), labIds);
-    deleteEach(db, QStringLiteral("DELETE FROM PATFILE WHERE LABID = ?"), labIds);
-}
-
-// The patients given that still have no procedure line.
+// The patients given that still have no procedure line, with their messages.
 void deleteLineless(Database& db, const QList<int>& labIds)
 {
-    const QString lineless = QStringLiteral(
-        "LABID IN (%1) AND NOT EXISTS (SELECT 1 FROM PATFILEDAILY D WHERE D.PAT_IDX = "
-        "PATFILE.PAT_IDX)");
-    inParts(db, labIds,
-            QStringLiteral("DELETE FROM MESSAGES WHERE IDX IN (SELECT LABID FROM PATFILE WHERE ") +
-                lineless + QLatin1Char(')'));
-    inParts(db, labIds, QStringLiteral("DELETE FROM PATFILE WHERE ") + lineless);
+    deleteEach(db,
+               QStringLiteral("DELETE FROM MESSAGES WHERE IDX = ? AND EXISTS (SELECT 1 FROM "
+                              "PATFILE P WHERE P.LABID = ? AND NOT EXISTS (SELECT 1 FROM "
+                              "PATFILEDAILY D WHERE D.PAT_IDX = P.PAT_IDX))"),
+               labIds, 2);
+    deleteEach(db,
+               QStringLiteral("DELETE FROM PATFILE WHERE LABID = ? AND NOT EXISTS (SELECT 1 FROM "
+                              "PATFILEDAILY D WHERE D.PAT_IDX = PATFILE.PAT_IDX)"),
+               labIds);
+}
+
+// The lines that were sent, then those of the sent patients' messages and
+// rows that have no line left: a line another workstation added to a sent
+// patient while the list was on its way keeps the patient on the list.
+void deleteSent(Database& db, const QList<int>& labIds, const QList<int>& lineIds)
+{
+    deleteEach(db, QStringLiteral("DELETE FROM PATFILEDAILY WHERE IDX = ?"), lineIds);
+    deleteLineless(db, labIds);
 }
 } // namespace
 
@@ -101,11 +73,12 @@ void ClearAllOrders(TDM& dm)
     });
 }
 
-int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& linelessLabIds)
+int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& sentLineIds,
+                    const QList<int>& linelessLabIds, const std::function<void()>& alsoRecord)
 {
     int stayed = 0;
     withListClosed(dm, [&] {
-        deleteSent(dm.ibdb, sentLabIds);
+        deleteSent(dm.ibdb, sentLabIds, sentLineIds);
         // patients without any procedure line are never sent; those that were
         // on the list when it was exported go with it
         deleteLineless(dm.ibdb, linelessLabIds);
@@ -113,6 +86,8 @@ int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& lin
                      .rows.value(0)
                      .value(0)
                      .toInt();
+        if (alsoRecord)
+            alsoRecord();
     });
     return stayed;
 }

@@ -4,6 +4,9 @@
 #include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/Transaction.h"
+
+#include <QSet>
 
 QString OrderFileName()
 {
@@ -37,7 +40,9 @@ QString OrderExportQuery(const QString& accountNo)
 OrderExport ExportOrderList(TDM& dm)
 {
     OrderExport result;
-    // read before the rows: a patient saved after this is not on the list
+    // One transaction, one snapshot: the rows and the lines read with them
+    // are the same list, whatever another workstation stores meanwhile.
+    Transaction snapshot(dm.ibdb);
     const ResultRows lineless = dm.ibdb.select(
         QStringLiteral("SELECT LABID FROM PATFILE P WHERE NOT EXISTS (SELECT 1 FROM PATFILEDAILY D "
                        "WHERE D.PAT_IDX = P.PAT_IDX) ORDER BY LABID"));
@@ -52,8 +57,17 @@ OrderExport ExportOrderList(TDM& dm)
         return result;
     }
     result.orderId = rows.asText(QStringLiteral("RLABID"));
-    for (; !rows.eof(); rows.next())
+    for (; !rows.eof(); rows.next()) {
         result.labIds.append(int(rows.asInteger(QStringLiteral("LABID"))));
+        result.specimenIds.append(rows.asText(QStringLiteral("RLABID")));
+    }
+    const QSet<int> sent(result.labIds.begin(), result.labIds.end());
+    const ResultRows owners = dm.ibdb.select(QStringLiteral(
+        "SELECT D.IDX, P.LABID FROM PATFILEDAILY D JOIN PATFILE P ON P.PAT_IDX = D.PAT_IDX"));
+    for (const QVariantList& row : owners.rows)
+        if (sent.contains(row.value(1).toInt()))
+            result.lineIds.append(row.value(0).toInt());
+    snapshot.commit();
     rows.saveToFile(resolveCaseInsensitive(dm.ExeDir + OrderFileName()));
     result.ok = !result.orderId.isEmpty();
     if (!result.ok)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TDM;
 
@@ -17,10 +18,14 @@ QString OrderExportQuery(const QString& accountNo);
 // What ExportOrderList wrote.
 struct OrderExport
 {
-    bool ok = false;   // something to send: rows, and a first RLABID
-    QString error;     // why there is nothing to send, when not ok
-    QString orderId;   // the first row's RLABID; "0000" when there is no row
-    QList<int> labIds; // the LabIDs of the rows written, in order
+    bool ok = false;         // something to send: rows, and a first RLABID
+    QString error;           // why there is nothing to send, when not ok
+    QString orderId;         // the first row's RLABID; "0000" when there is no row
+    QList<int> labIds;       // the LabIDs of the rows written, in order
+    QStringList specimenIds; // their RLABIDs, in the same order
+    // The procedure lines (PATFILEDAILY's IDX) of those patients as they
+    // were read with the rows: the lines that were sent.
+    QList<int> lineIds;
     // The patients without any procedure line, read just before the rows:
     // on the list when it was exported, never sent.
     QList<int> linelessLabIds;
@@ -29,7 +34,8 @@ struct OrderExport
 // The order id of no list: between sends, and of an empty export.
 QString NoOrderId();
 
-// Reads the patients without procedure lines, then writes the list's rows to ORDER.XML (replacing
-// the file in one step) and returns them with the order id. With no row the file is left as it was.
-// Throws KestrovaError when the database or the file fails.
+// Reads, in one snapshot of the database, the patients without procedure
+// lines, the rows and the rows' procedure lines, then writes the list's rows to ORDER.XML
+// (replacing the file in one step) and returns them with the order id. With no row the file is left
+// as it was. Throws KestrovaError when the database or the file fails.
 OrderExport ExportOrderList(TDM& dm);

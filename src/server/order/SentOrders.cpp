@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/ProgramFolder.h"
+#include "platform/db/Database.h"
 
 #include <QFile>
 #include <unistd.h>
@@ -44,7 +45,8 @@ bool appendLine(const QString& exeDir, const QString& line)
 }
 } // namespace
 
-SentOrderState SentOrderStateOf(const QString& exeDir, const QString& orderId)
+namespace {
+SentOrderState fileStateOf(const QString& exeDir, const QString& orderId)
 {
     QByteArray bytes;
     if (!readRegularFile(recordPath(exeDir), bytes))
@@ -60,12 +62,50 @@ SentOrderState SentOrderStateOf(const QString& exeDir, const QString& orderId)
     return state;
 }
 
-void RecordOrderPosted(const QString& exeDir, const QString& orderId)
+SentOrderState databaseStateOf(const Database& db, const QString& orderId)
+{
+    const ResultRows rows = db.select(
+        QStringLiteral("SELECT CLEARED_AT FROM SENT_ORDERS WHERE ORDER_ID = ?"), {orderId});
+    if (rows.isEmpty())
+        return SentOrderState::Unknown;
+    return rows.rows[0].value(0).isNull() ? SentOrderState::Posted : SentOrderState::Cleared;
+}
+} // namespace
+
+SentOrderState SentOrderStateOf(const Database& db, const QString& exeDir, const QString& orderId)
+{
+    const SentOrderState file = fileStateOf(exeDir, orderId);
+    const SentOrderState shared = databaseStateOf(db, orderId);
+    if (file == SentOrderState::Cleared || shared == SentOrderState::Cleared)
+        return SentOrderState::Cleared;
+    if (file == SentOrderState::Posted || shared == SentOrderState::Posted)
+        return SentOrderState::Posted;
+    return SentOrderState::Unknown;
+}
+
+void RecordOrderPosted(Database& db, const QString& exeDir, const QString& orderId,
+                       const QString& workstation)
 {
     if (!appendLine(exeDir, Posted + orderId))
         throw KestrovaError(QStringLiteral("The record of sent orders \"%1\" cannot be written: "
                                            "the order list %2 was not sent.")
                                 .arg(recordPath(exeDir), orderId));
+    db.execute(QStringLiteral("UPDATE OR INSERT INTO SENT_ORDERS (ORDER_ID, WORKSTATION, "
+                              "POSTED_AT) VALUES (?, ?, CURRENT_TIMESTAMP) MATCHING (ORDER_ID)"),
+               {orderId, workstation.left(20)});
+}
+
+void RecordOrderClearedInDatabase(Database& db, const QString& orderId, qint64 confirmationId,
+                                  const QByteArray& sentList, const QList<SentPatient>& patients)
+{
+    db.execute(QStringLiteral("UPDATE OR INSERT INTO SENT_ORDERS (ORDER_ID, CLEARED_AT, "
+                              "CONFIRMATION_ID, SENT_LIST) VALUES (?, CURRENT_TIMESTAMP, ?, ?) "
+                              "MATCHING (ORDER_ID)"),
+               {orderId, confirmationId, sentList});
+    for (const SentPatient& p : patients)
+        db.execute(QStringLiteral("UPDATE OR INSERT INTO SENT_PATIENTS (LABID, RLABID, ORDER_ID) "
+                                  "VALUES (?, ?, ?) MATCHING (LABID)"),
+                   {p.labId, p.rlabid, orderId});
 }
 
 bool RecordOrderCleared(const QString& exeDir, const QString& orderId)
