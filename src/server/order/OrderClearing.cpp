@@ -32,8 +32,7 @@ template <typename F> void withListClosed(TDM& dm, F&& clear)
 // Runs the statement, prepared once, for each id: each run finds its rows
 // through an index, which costs far less than IN lists or sub-selects that
 // the server evaluates for every row of the table.
-void deleteEach(Database& db, const QString& statement, const QList<int>& ids,
-                int marksPerId = 1)
+void deleteEach(Database& db, const QString& statement, const QList<int>& ids, int marksPerId = 1)
 {
     PreparedStatement remove(db, statement);
     for (int id : ids)

@@ -107,9 +107,9 @@ TEST_F(Cli, InitAndUpgradeReportWhatTheyDid)
            QStringLiteral("no step ran: the database is up to date\n"));
 
     folder.installPreUpgradeDatabase();
-    expect(
-        {QStringLiteral("upgrade")},
-        QStringLiteral("step 1 ran\nstep 2 ran\nstep 3 ran\nstep 4 ran\nstep 5 ran\nstep 6 ran\nstep 7 ran\n"));
+    expect({QStringLiteral("upgrade")},
+           QStringLiteral("step 1 ran\nstep 2 ran\nstep 3 ran\nstep 4 ran\nstep 5 ran\nstep 6 "
+                          "ran\nstep 7 ran\n"));
 
     QFile::remove(db);
     expect({QStringLiteral("upgrade")}, QString(),
