@@ -12,7 +12,7 @@ class SchemaUpgrade
 {
 public:
     // The steps are numbered 1 to StepCount and run in that order.
-    static constexpr int StepCount = 5;
+    static constexpr int StepCount = 6;
 
     SchemaUpgrade(const QString& databasePath, const QString& user, const QString& password);
 

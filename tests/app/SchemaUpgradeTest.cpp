@@ -75,8 +75,8 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     Database db;
     openTestDatabase(db, path);
     QList<QStringList> outputs;
-    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3, 4, 5}));
-    ASSERT_EQ(outputs.size(), 5);
+    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3, 4, 5, 6}));
+    ASSERT_EQ(outputs.size(), 6);
     EXPECT_FALSE(outputs[1].contains(QStringLiteral("HL7ZE")));
     EXPECT_TRUE(outputs[1].contains(QStringLiteral("RLABID")));
     EXPECT_EQ(outputs[2].last(), QStringLiteral("HL7ZE"));
@@ -85,6 +85,12 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     EXPECT_TRUE(hasColumn(db, QStringLiteral("V_PROCEDURES"), QStringLiteral("PARAM1")));
     EXPECT_EQ(outputsOf(db, QStringLiteral("GET_BARCODES")).last(), QStringLiteral("STEMP"));
     EXPECT_TRUE(hasColumn(db, QStringLiteral("IMPORTED_FILES"), QStringLiteral("LABID")));
+    // both tables of the patient list tell the workstations of their changes
+    EXPECT_EQ(db.select(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME "
+                                       "IN ('PATFILE_LIST_CHANGED', 'PATFILEDAILY_LIST_CHANGED')"))
+                  .rows[0][0]
+                  .toInt(),
+              2);
     EXPECT_EQ(runSteps(path), QList<int>{}); // a second start finds nothing to do
 }
 
@@ -100,7 +106,7 @@ TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
         db.execute(
             QStringLiteral("COMMENT ON PROCEDURE GET_BARCODES IS 'groups continue across rows'"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 4}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 4, 6}));
 }
 
 TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
@@ -112,7 +118,7 @@ TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
         db->execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
         db->execute(QStringLiteral("ALTER TABLE PROCEDURES ADD PARAM2 VARCHAR(10)"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6}));
     const auto db = openDatabase(path);
     for (const char* column : {"INSID", "CLIENT_CLIA", "RLABID", "HL7ZE"})
         EXPECT_TRUE(hasColumn(*db, QStringLiteral("PATFILE"), QString::fromLatin1(column)))
@@ -141,7 +147,7 @@ TEST(SchemaUpgrade, StepStoppedHalfWayIsCompletedByTheNextRun)
         allowRefusedChanges(*db);
     }
 
-    EXPECT_EQ(runSteps(path), (QList<int>{2, 3, 4, 5}));
+    EXPECT_EQ(runSteps(path), (QList<int>{2, 3, 4, 5, 6}));
     const auto db = openDatabase(path);
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("RLABID")));
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
@@ -219,7 +225,7 @@ TEST(SchemaUpgrade, AnOlderDatabaseKeepsItsRows)
                               QStringLiteral("first line\r\nsecond line")});
         db->execute(QStringLiteral("INSERT INTO MESSAGES (IDX, MESS) VALUES (41, 'OBX|1|ST|x')"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6}));
 
     const auto db = openDatabase(path);
     const ResultRows patient = db->select(
