@@ -5,8 +5,9 @@
    patient, so a run that stops after the patient is stored but before the
    file has left the import folder is finished by the next run: that run
    finds the row, archives and removes the file, and does not import it a
-   second time. Rows are removed once their files have left the import
-   folder. The step runs as one transaction and creates the table only when
+   second time. A row is kept for a week after its decision, whatever
+   happens to the import folder, so that the same bytes dropped again are
+   recognised and not imported twice. The step runs as one transaction and creates the table only when
    it is missing. */
 SET TERM ^ ;
 

@@ -5,6 +5,11 @@
 #   KESTROVA_CUPS_SERVER_NODEFAULT   a second server with no default printer
 #   KESTROVA_LABEL_CAPTURE           the folder where each job lands as
 #                                    QUEUE/NNNNNN.job
+#   KESTROVA_CUPS_SERVER_CAMPAIGN    a third server for the crash campaigns,
+#                                    whose programs print while they run:
+#                                    the same queue names, delivered to a
+#                                    capture nobody waits on, so their jobs
+#                                    never mix with a test's own
 # Main server queues: LABELS, Thermal_Labels_2, Office_Laser (the default).
 # Second server: Office_Laser, Thermal_Labels_2, Closed_Queue (which refuses
 # every job), no default.
@@ -25,7 +30,7 @@ cups_rig_start() {
   local capture="$rig/capture"
   # shellcheck source=../lib/private-cupsd.sh
   source "$KESTROVA_ROOT/scripts/lib/private-cupsd.sh"
-  capture_listener_start "$rig/listener.log" "$capture" LABELS Thermal_Labels_2 Office_Laser ||
+  capture_listener_start "$rig/listener.log" "$capture" LABELS Thermal_Labels_2 Office_Laser Campaign ||
     return 1
   # every queue without a listener of its own prints to Office_Laser's
   cups_rig_device() { echo "socket://127.0.0.1:${CAPTURE_PORTS[$1]:-${CAPTURE_PORTS[Office_Laser]}}"; }
@@ -35,9 +40,13 @@ cups_rig_start() {
   private_cupsd_start "$rig/nodefault" "$server_bin" "Office_Laser=$(cups_rig_device Office_Laser)" \
     "Thermal_Labels_2=$(cups_rig_device Thermal_Labels_2)" "Closed_Queue:rejecting=$(cups_rig_device Closed_Queue)" ||
     return 1
+  private_cupsd_start "$rig/campaign" "$server_bin" "LABELS=$(cups_rig_device Campaign)" \
+    "Thermal_Labels_2=$(cups_rig_device Campaign)" "Office_Laser:default=$(cups_rig_device Campaign)" ||
+    return 1
 
   export CUPS_SERVER="$rig/main/cups.sock"
   export KESTROVA_CUPS_SERVER_NODEFAULT="$rig/nodefault/cups.sock"
+  export KESTROVA_CUPS_SERVER_CAMPAIGN="$rig/campaign/cups.sock"
   export KESTROVA_LABEL_CAPTURE="$capture"
   echo "cups rig: $(lpstat -h "$CUPS_SERVER" -a | wc -l) queues on $CUPS_SERVER, capture in $capture"
 }

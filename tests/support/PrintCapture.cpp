@@ -57,6 +57,29 @@ void runLpadmin(const QStringList& args)
                                  lpadmin.readAll().toStdString());
 }
 
+// Waits until the server has delivered every job it holds (lpstat -o lists
+// none), for at most timeoutMs. Jobs that an earlier test, or this test
+// before it made its capture, sent are still on their way to the listener
+// while the machine is busy; counting from before they arrive would hand
+// them out as this capture's jobs.
+void waitUntilDelivered(const QString& server, int timeoutMs)
+{
+    if (server.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QProcess lpstat;
+        lpstat.start(QStringLiteral("/usr/bin/lpstat"),
+                     {QStringLiteral("-h"), server, QStringLiteral("-o")});
+        if (!lpstat.waitForFinished(30000))
+            return;
+        if (lpstat.readAllStandardOutput().trimmed().isEmpty())
+            return;
+        QThread::msleep(50);
+    }
+}
+
 } // namespace
 
 FailingLabelQueue::FailingLabelQueue(int jobs)
@@ -107,6 +130,8 @@ PrintCapture::PrintCapture()
     lock_ = std::make_unique<QLockFile>(captureDir() + QStringLiteral("/rig.lock"));
     lock_->setStaleLockTime(120000);
     lock_->lock();
+    waitUntilDelivered(mainServer(), 60000);
+    waitUntilDelivered(noDefaultServer(), 60000);
     for (const QString& queue : QDir(captureDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         seen_[queue] = jobFiles(queue);
 }

@@ -38,6 +38,10 @@ def make_program(cli, work, n):
     os.makedirs(runtime, mode=0o700)
     env = dict(os.environ, KESTROVA_HOME=program, XDG_RUNTIME_DIR=runtime,
                QT_QPA_PLATFORM="offscreen")
+    # labels and lists go to the rig's campaign printers, never to the queues
+    # whose jobs the other tests count while this one runs beside them
+    if "KESTROVA_CUPS_SERVER_CAMPAIGN" in os.environ:
+        env["CUPS_SERVER"] = os.environ["KESTROVA_CUPS_SERVER_CAMPAIGN"]
     with open(program + "DEPLOYMENT.INI", "w") as f:
         f.write("[Database]\nUser=%s\nPassword=%s\n" % (USER, PASSWORD))
     subprocess.run([cli, "init"], env=env, check=True, capture_output=True, timeout=120)

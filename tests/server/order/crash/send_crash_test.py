@@ -87,6 +87,10 @@ def main():
     os.makedirs(runtime, mode=0o700)
     env = dict(os.environ, KESTROVA_HOME=program, XDG_RUNTIME_DIR=runtime,
                QT_QPA_PLATFORM="offscreen")
+    # labels and lists go to the rig's campaign printers, never to the queues
+    # whose jobs the other tests count while this one runs beside them
+    if "KESTROVA_CUPS_SERVER_CAMPAIGN" in os.environ:
+        env["CUPS_SERVER"] = os.environ["KESTROVA_CUPS_SERVER_CAMPAIGN"]
     lab, port, lab_db = start_labsim(work)
     failures = []
     try:
