@@ -63,6 +63,10 @@ class Workstation:
         os.makedirs(runtime, mode=0o700)
         self.env = dict(os.environ, KESTROVA_HOME=self.program, XDG_RUNTIME_DIR=runtime,
                         QT_QPA_PLATFORM="offscreen")
+        # labels and lists go to the rig's campaign printers, never to the
+        # queues whose jobs the other tests count while this one runs beside them
+        if "KESTROVA_CUPS_SERVER_CAMPAIGN" in os.environ:
+            self.env["CUPS_SERVER"] = os.environ["KESTROVA_CUPS_SERVER_CAMPAIGN"]
         with open(self.program + "SERVER.TXT", "w") as f:
             f.write("SERVER=%s\r\n" % spec)
         with open(self.program + "DEPLOYMENT.INI", "w") as f:
@@ -217,6 +221,8 @@ def main():
                     if words[:1] == ["PATIENT"] and int(words[2]) > 0:
                         expected[words[1]] = int(words[2])
                         typed += 1
+                    elif words[:1] == ["GONE"]:
+                        counts["gone"] = counts.get("gone", 0) + 1
                     elif words[:1] == ["ERROR"]:
                         failures.append("workstation %d typist: %s" % (ws.number, line.strip()))
             counts["typed%d" % ws.number] = typed
@@ -257,9 +263,11 @@ def main():
         failures.append("%s at the laboratory (%s) was not expected there" % (name, held[name]))
 
     print("workstations campaign: seed %d, %d s, %d files, %d imports, %d sends, typed %s, "
-          "%d patients expected at the laboratory"
+          "%d patients expected at the laboratory; %d time(s) a typist's patient went away "
+          "while it was typed (sent or removed by another workstation)"
           % (seed, args.seconds, counts["files"], counts["imports"], counts["sends"],
-             [counts.get("typed%d" % n, 0) for n in range(1, WORKSTATIONS + 1)], len(expected)))
+             [counts.get("typed%d" % n, 0) for n in range(1, WORKSTATIONS + 1)], len(expected),
+             counts.get("gone", 0)))
     for line in failures[:60]:
         print("FAIL: " + line)
     if len(failures) > 60:
