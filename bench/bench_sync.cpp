@@ -115,20 +115,27 @@ BENCHMARK(BM_StartupCheck)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRea
 static void BM_SyncParts(benchmark::State& state)
 {
     TDM& dm = *setup().dm;
+    const SyncParts parts = SyncPartsOf(dm);
     const int part = int(state.range(0));
+    // the synchronisations run with the catalogue's dataset closed, as the
+    // program runs them
+    if (part < 2)
+        dm.tbProcs.close();
     for (auto _ : state) {
         bool ok = true;
         if (part == 0)
-            ok = SyncProcedures(dm).ok;
+            ok = SyncProcedures(parts.ws, parts.db, parts.config).ok;
         else if (part == 1)
-            ok = SyncUsageCounters(dm, true).ok;
+            ok = SyncUsageCounters(parts.ws, parts.db, true).ok;
         else
-            ok = ReopenWorkingData(dm);
+            ok = ReopenWorkingData(parts.db, parts.patients);
         if (!ok) {
             state.SkipWithError("the part failed");
             break;
         }
     }
+    if (part < 2)
+        dm.tbProcs.open();
     state.SetLabel(part == 0 ? "catalogue" : part == 1 ? "usage counters" : "working data");
 }
 BENCHMARK(BM_SyncParts)

@@ -97,9 +97,9 @@ bool FolderRun::Begin(const QString& mask, bool autoPrint)
                        .arg(dm_.clock().now().toString(Qt::ISODate),
                             QString::fromLatin1(workstation_), folder_));
 
-    const QString refusal = ImportFolderRefusal(folder_, dm_.ExeDir, dm_.ImportDir);
-    if (!refusal.isEmpty()) {
-        session_.log(refusal + QStringLiteral(" Nothing is imported."));
+    const ImportFolderCheck folderCheck = CheckImportFolder(folder_, dm_.ExeDir, dm_.ImportDir);
+    if (!folderCheck.ok) {
+        session_.log(folderCheck.error + QStringLiteral(" Nothing is imported."));
         return false;
     }
     lock_ = std::make_unique<RunLock>(dm_.ExeDir + QStringLiteral("import/run.lock"));

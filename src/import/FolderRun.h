@@ -59,7 +59,7 @@ public:
     // Empties the import log, lists the folder of the mask (folder + "*.*")
     // and logs the names. False, with a log line, when there is nothing to
     // run: no import folder, a folder that may not be one
-    // (ImportFolderRefusal), a folder that cannot be read, or another run
+    // (CheckImportFolder), a folder that cannot be read, or another run
     // in progress.
     bool Begin(const QString& mask, bool autoPrint);
     // Handles the next name of the list; false when none was left or the

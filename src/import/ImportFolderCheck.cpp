@@ -39,18 +39,19 @@ bool MatchesImportPattern(const QString& name, const QString& pattern)
     return re.match(name).hasMatch();
 }
 
-QString ImportFolderRefusal(const QString& folder, const QString& programFolder,
-                            const QString& archiveFolder)
+ImportFolderCheck CheckImportFolder(const QString& folder, const QString& programFolder,
+                                    const QString& archiveFolder)
 {
     if (folder.trimmed().isEmpty())
-        return QStringLiteral("No import folder is set (IMPORT.DIR is empty).");
+        return {false, QStringLiteral("No import folder is set (IMPORT.DIR is empty).")};
     if (QDir::isRelativePath(folder))
-        return QStringLiteral("The import folder \"%1\" is not a full path.").arg(folder);
+        return {false, QStringLiteral("The import folder \"%1\" is not a full path.").arg(folder)};
     const QString target = realFolder(folder);
     for (const QString& kept : {realFolder(programFolder), realFolder(archiveFolder)})
         if (isSameOrAbove(target, kept))
-            return QStringLiteral("The import folder \"%1\" may not be the program folder, the "
-                                  "folder of imported files or a folder above them.")
-                .arg(folder);
-    return {};
+            return {false,
+                    QStringLiteral("The import folder \"%1\" may not be the program folder, the "
+                                   "folder of imported files or a folder above them.")
+                        .arg(folder)};
+    return {true, {}};
 }

@@ -15,10 +15,15 @@ ImportMask SplitImportMask(const QString& mask);
 // compared without regard to case.
 bool MatchesImportPattern(const QString& name, const QString& pattern);
 
-// Why a folder may not be the import folder, or empty when it may. The run
-// removes every order file it reads from the import folder, so that folder
-// may not be the program folder, the archive of imported files, or a folder
-// above either of them; and it must be named by a full path (a relative
-// one would depend on the folder the program was started in).
-QString ImportFolderRefusal(const QString& folder, const QString& programFolder,
-                            const QString& archiveFolder);
+// Whether a folder may be the import folder, and why not when it may not.
+// The run removes every order file it reads from the import folder, so that
+// folder may not be the program folder, the archive of imported files, or a
+// folder above either of them; and it must be named by a full path (a
+// relative one would depend on the folder the program was started in).
+struct ImportFolderCheck
+{
+    bool ok = false;
+    QString error; // the sentence for the user and the day log when not ok
+};
+ImportFolderCheck CheckImportFolder(const QString& folder, const QString& programFolder,
+                                    const QString& archiveFolder);

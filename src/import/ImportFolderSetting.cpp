@@ -23,9 +23,9 @@ std::optional<QString> ChangeImportPath(TDM& dm)
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     const QString folder = AddTrailingBackslash(*chosen);
-    const QString refusal = ImportFolderRefusal(folder, dm.ExeDir, dm.ImportDir);
-    if (!refusal.isEmpty()) {
-        prompts.ShowNotice(QStringLiteral("This folder cannot be the import folder"), refusal);
+    const ImportFolderCheck check = CheckImportFolder(folder, dm.ExeDir, dm.ImportDir);
+    if (!check.ok) {
+        prompts.ShowNotice(QStringLiteral("This folder cannot be the import folder"), check.error);
         return std::nullopt;
     }
     dm.config().AddConfig(Config::ImportDir, folder);

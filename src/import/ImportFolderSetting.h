@@ -15,7 +15,7 @@ QString ImportPathPassword(const QString& accountNo, const QDate& today);
 
 // "Change Import Dir": the password is asked ("Change Import Path",
 // "Password"); when it matches, a folder ("Select Import Path"). A folder
-// that may be the import folder (ImportFolderRefusal) is stored as
+// that may be the import folder (CheckImportFolder) is stored as
 // IMPORT.DIR with a trailing separator and returned. A wrong password or a
 // cancelled dialog changes nothing and shows nothing; a refused folder is
 // named in a notice and changes nothing.

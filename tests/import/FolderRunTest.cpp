@@ -12,22 +12,6 @@
 
 namespace {
 
-QByteArray commaOrder(const QString& last, const QString& age = QStringLiteral("44"),
-                      const QString& sex = QStringLiteral("F"))
-{
-    return QStringLiteral("ANN,%1,06/20/1980,%2,Y,%3,SMITH,N,ER,12,O,A12,555,,,,,,,,,,NONE,CBC")
-        .arg(last, age, sex)
-        .toUtf8();
-}
-
-QStringList logLines(const QString& log)
-{
-    QStringList lines = log.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 class FolderRunTest : public ImportFixture
 {
 protected:
@@ -167,7 +151,7 @@ TEST_F(FolderRunTest, FileWhoseCopyFailedIsArchivedByTheNextRunWithoutAnotherImp
 {
     drop(QStringLiteral("good.csv"), commaOrder(QStringLiteral("KEPT")));
     drop(QStringLiteral("bad.csv"),
-         commaOrder(QStringLiteral("REFUSED"), QStringLiteral("44"), QStringLiteral("X")));
+         CommaOrder{.last = QStringLiteral("REFUSED"), .sex = QStringLiteral("X")}.bytes());
     breakArchive();
     QStringList lines = logLines(run());
     EXPECT_TRUE(lines.contains(QStringLiteral("Patient imported : ANN KEPT")));
@@ -250,7 +234,7 @@ TEST_F(FolderRunTest, FileChangedWhileItWasImportedStaysForTheNextRun)
 TEST_F(FolderRunTest, ErrorWithOneFileLeavesItAndTheRunGoesOn)
 {
     drop(QStringLiteral("a-overflow.csv"),
-         commaOrder(QStringLiteral("HUGE"), QStringLiteral("99999999999")));
+         CommaOrder{.last = QStringLiteral("HUGE"), .age = QStringLiteral("99999999999")}.bytes());
     drop(QStringLiteral("b-fine.csv"), commaOrder(QStringLiteral("FINE")));
     const QStringList lines = logLines(run());
     EXPECT_EQ(lines.filter(QStringLiteral("ERROR Validation rule VALID.AGE")).size(), 1)

@@ -19,23 +19,6 @@
 
 namespace {
 
-QByteArray commaOrder(const QString& last, const QString& birth = QStringLiteral("06/20/1980"),
-                      const QString& age = QStringLiteral("44"),
-                      const QString& exlabid = QStringLiteral("A12"))
-{
-    return QStringLiteral("ANN,%1,%2,%3,Y,F,SMITH,N,ER,12,O,%4,555,,,,,,,,,,NONE,CBC")
-        .arg(last, birth, age, exlabid)
-        .toUtf8();
-}
-
-QStringList logLines(const QString& log)
-{
-    QStringList lines = log.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 class HostileFolder : public ImportFixture
 {
 protected:
@@ -151,8 +134,10 @@ TEST_F(HostileFolder, EachEntryIsImportedOnceOrLeftWithItsReason)
          QStringLiteral("timed.csv"),
          [this] {
              drop(QStringLiteral("timed.csv"),
-                  commaOrder(QStringLiteral("TIMED"), QStringLiteral("\"06/20/1980 10:30\""),
-                             QStringLiteral("0")));
+                  CommaOrder{.last = QStringLiteral("TIMED"),
+                             .birth = QStringLiteral("\"06/20/1980 10:30\""),
+                             .age = QStringLiteral("0")}
+                      .bytes());
          },
          QStringLiteral("Patient imported : ANN TIMED"),
          false,
@@ -161,9 +146,10 @@ TEST_F(HostileFolder, EachEntryIsImportedOnceOrLeftWithItsReason)
         {"a birth date that is no date, and age 0",
          QStringLiteral("nodate.csv"),
          [this] {
-             drop(QStringLiteral("nodate.csv"),
-                  commaOrder(QStringLiteral("NODATE"), QStringLiteral("06/20/1980T10"),
-                             QStringLiteral("0")));
+             drop(QStringLiteral("nodate.csv"), CommaOrder{.last = QStringLiteral("NODATE"),
+                                                           .birth = QStringLiteral("06/20/1980T10"),
+                                                           .age = QStringLiteral("0")}
+                                                    .bytes());
          },
          QStringLiteral("ERROR Patient data error. Patient will not be imported"),
          false,
@@ -173,8 +159,9 @@ TEST_F(HostileFolder, EachEntryIsImportedOnceOrLeftWithItsReason)
          QStringLiteral("longid.csv"),
          [this] {
              drop(QStringLiteral("longid.csv"),
-                  commaOrder(QStringLiteral("LONGID"), QStringLiteral("06/20/1980"),
-                             QStringLiteral("44"), QStringLiteral("ACCOUNT-0123456789-XYZ")));
+                  CommaOrder{.last = QStringLiteral("LONGID"),
+                             .exlabid = QStringLiteral("ACCOUNT-0123456789-XYZ")}
+                      .bytes());
          },
          QStringLiteral("VALID.EXLABID shortened the value to 20 characters: "
                         "ACCOUNT-0123456789-XYZ"),
@@ -295,7 +282,8 @@ TEST_F(HostileFolder, SameBytesAreNotImportedTwice)
     // a file that gave no patient may be dropped again after its rule was
     // mended: it is read anew
     const QByteArray refused =
-        commaOrder(QStringLiteral("MENDED"), QStringLiteral(""), QStringLiteral("0"));
+        CommaOrder{.last = QStringLiteral("MENDED"), .birth = QString(), .age = QStringLiteral("0")}
+            .bytes();
     drop(QStringLiteral("refused.csv"), refused);
     run();
     EXPECT_EQ(patientsNamed(QStringLiteral("MENDED")), 0);

@@ -120,3 +120,35 @@ struct Hl7Order
         return latin1 ? text.toLatin1() : text.toUtf8();
     }
 };
+
+// A comma-separated order of one patient with a CBC; the fields the tests
+// vary are named.
+struct CommaOrder
+{
+    QString last;
+    QString birth = QStringLiteral("06/20/1980");
+    QString age = QStringLiteral("44");
+    QString sex = QStringLiteral("F");
+    QString exlabid = QStringLiteral("A12");
+
+    QByteArray bytes() const
+    {
+        return QStringLiteral("ANN,%1,%2,%3,Y,%4,SMITH,N,ER,12,O,%5,555,,,,,,,,,,NONE,CBC")
+            .arg(last, birth, age, sex, exlabid)
+            .toUtf8();
+    }
+};
+
+inline QByteArray commaOrder(const QString& last)
+{
+    return CommaOrder{last}.bytes();
+}
+
+// The lines of a run's log, without the empty one after its last line end.
+inline QStringList logLines(const QString& log)
+{
+    QStringList lines = log.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}

@@ -70,15 +70,49 @@ TEST_F(MainWindowTest, APatientWithThreeProceduresWithoutTheMouse)
 TEST_F(MainWindowTest, TabLeavesTheParameterGridAndButtonsNameTheirKeys)
 {
     addCompletePatient();
-    // from the last box of the hospital group into the grid and out again
+    auto* grid = find<QTableWidget>("Params");
+    // from the last box of the hospital group into the grid
     box("DBEdit3")->setFocus();
     press(Qt::Key_Tab);
-    ASSERT_EQ(focused(), find<QTableWidget>("Params"));
-    press(Qt::Key_Tab);
-    EXPECT_NE(focused(), find<QTableWidget>("Params"));
-    find<QTableWidget>("Params")->setFocus();
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(focused(), box("DBEdit3"));
+    ASSERT_EQ(focused(), grid);
+    // and out again, forwards or backwards, also from a value being typed
+    const struct
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool forwards;
+    } leaves[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, true},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, true},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false},
+    };
+    for (const auto& leave : leaves) {
+        for (const bool typing : {false, true}) {
+            SCOPED_TRACE(std::string(leave.name) + (typing ? " while a value is typed" : ""));
+            grid->setFocus();
+            grid->setCurrentCell(5, 1); // a yes/no parameter
+            grid->item(5, 1)->setText(QString());
+            if (typing) {
+                grid->editItem(grid->item(5, 1));
+                QCoreApplication::processEvents();
+                auto* editor = qobject_cast<QLineEdit*>(focused());
+                ASSERT_TRUE(editor && grid->isAncestorOf(editor))
+                    << "the cell's editor has the keys";
+                typeHere(QStringLiteral("yes"));
+            }
+            press(leave.key, leave.modifiers);
+            QWidget* now = focused();
+            EXPECT_TRUE(now != grid && !grid->isAncestorOf(now))
+                << (now ? now->objectName().toStdString() : "no widget");
+            if (!leave.forwards) {
+                EXPECT_EQ(now, box("DBEdit3"));
+            }
+            // the value typed is stored as the grid stores it
+            EXPECT_EQ(grid->item(5, 1)->text(), typing ? QStringLiteral("YES") : QString());
+        }
+    }
 
     const struct
     {

@@ -13,6 +13,7 @@
 #include "shell/TfRemoteForm.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -67,10 +68,14 @@ protected:
 TEST_F(LabelButtonsTest, PrintAllAndPrintOneOnBothPages)
 {
     const QStringList both{rlabid + QLatin1Char('C'), rlabid + QLatin1Char('H')};
+    auto* status = named<QLabel>(w.get(), "lbStatus");
     for (const char* printAll : {"btPrintAll", "btPrintAllP"}) {
         PrintCapture capture;
+        status->clear();
         click(printAll);
         EXPECT_EQ(barcodesOf(capture, 2), both) << printAll;
+        EXPECT_EQ(status->text(), QStringLiteral("Print All: 2 label(s) of %1 printed").arg(rlabid))
+            << printAll;
     }
     // "Print One": the group of the current line only
     for (const char* printOne : {"btPrintOne", "btPrintOneP"}) {
@@ -85,6 +90,14 @@ TEST_F(LabelButtonsTest, PrintAllAndPrintOneOnBothPages)
         }
     }
     EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // a patient without procedures: nothing printed, and the status line says why
+    addCompletePatient(QStringLiteral("NOLINES"));
+    PrintCapture capture;
+    click("btPrintAll");
+    EXPECT_EQ(status->text(), QStringLiteral("Print All: the patient has no procedures to label"));
+    QThread::msleep(300);
+    EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
 }
 
 TEST_F(LabelButtonsTest, AMissingPrinterIsShownInTheErrorBoxAndPrintsNothing)

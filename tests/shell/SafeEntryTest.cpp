@@ -70,6 +70,50 @@ TEST_F(MainWindowTest, EnterAddsOnlyAProcedureTheUserChose)
     EXPECT_EQ(added->text(), QStringLiteral("Added GLU \u2013 GLUCOSE"));
 }
 
+// A clinic's typist enters a new patient and presses Enter after the
+// physician: the catalogue stands on a procedure nobody picked for this
+// patient (its first row, or the one chosen for the patient before), and
+// Enter must move on without ordering it.
+TEST_F(MainWindowTest, EnterAfterThePhysicianOrdersNothingNobodyChose)
+{
+    // the demographics complete, typed from the keyboard as at the desk
+    const auto newPatientThenEnterAfterThePhysician = [this](const QString& last) {
+        QTest::mouseClick(button("btNewPat"), Qt::LeftButton);
+        const auto typeThenTab = [](const QString& text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        };
+        box("eLast")->setFocus();
+        typeThenTab(last);
+        typeThenTab(QStringLiteral("jane"));
+        typeThenTab(QStringLiteral("01142000")); // the age follows
+        ASSERT_EQ(QApplication::focusWidget(), box("eSex"));
+        typeThenTab(QStringLiteral("f"));
+        ASSERT_EQ(QApplication::focusWidget(), box("eDR"));
+        QTest::keyClicks(box("eDR"), QStringLiteral("smith"));
+        ASSERT_TRUE(dm->tbProcs.isOpen());
+        ASSERT_GE(dm->tbProcs.currentRow(), 0) << "the catalogue stands on a procedure";
+        QTest::keyClick(box("eDR"), Qt::Key_Return);
+        EXPECT_TRUE(lineCodes().isEmpty()) << lineCodes().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), box("eLoc"));
+        EXPECT_TRUE(find<QLabel>("lbAdded")->text().isEmpty())
+            << find<QLabel>("lbAdded")->text().toStdString();
+    };
+    {
+        SCOPED_TRACE("the catalogue as it opened");
+        newPatientThenEnterAfterThePhysician(QStringLiteral("doe"));
+    }
+    {
+        SCOPED_TRACE("a procedure chosen for the patient before");
+        chooseProcedure(QStringLiteral("glu"));
+        ASSERT_EQ(find<QLabel>("lbCode")->text(), QStringLiteral("GLU"));
+        newPatientThenEnterAfterThePhysician(QStringLiteral("roe"));
+    }
+    EXPECT_EQ(
+        dm->ibdb.select(QStringLiteral("select count(*) from patfiledaily")).rows[0][0].toInt(), 0);
+}
+
 TEST_F(MainWindowTest, GenderAndAgeUnitTakeOnlyTheValuesTheLaboratoryKnows)
 {
     addCompletePatient();

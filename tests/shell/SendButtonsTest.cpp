@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 
 namespace {
 class SendButtons : public SendFixture
@@ -128,15 +130,32 @@ TEST_F(SendButtons, anErrorStillHidesThePanelAndEnablesTheButton)
 
 TEST_F(SendButtons, newListAndSampleBags)
 {
+    auto* status = named<QLabel>(w.get(), "lbStatus");
     PrintCapture capture;
     prompts.queueAnswer(QStringLiteral("2"));
     click("btSampleBag");
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(capture.nextJob(QStringLiteral("LABELS")).contains("ORDER:00RL0001"));
+    EXPECT_EQ(status->text(),
+              QStringLiteral("Sample Bags: 2 bag label(s) printed for order 00RL0001"));
+
+    // what is not a number of bags prints nothing, and says so
+    prompts.queueAnswer(QStringLiteral("abc"));
+    click("btSampleBag");
+    EXPECT_EQ(noticeTexts(),
+              QStringList{QStringLiteral(
+                  "Sample Bags / \"abc\" is not a number of bags: no labels printed.")});
+    EXPECT_EQ(status->text(), QStringLiteral("Sample Bags: no labels printed"));
 
     prompts.queueAnswer(true);
     click("btNewBatch");
     EXPECT_EQ(errorsShown(), QStringList());
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 0);
     EXPECT_EQ(dm->tbPats.recordCount(), 0);
+
+    // no list and none sent: nothing asked, nothing printed
+    click("btSampleBag");
+    EXPECT_EQ(status->text(), QStringLiteral("Sample Bags: no order list to print bag labels for"));
+    QThread::msleep(300);
+    EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "platform/widgets/DatasetTableModel.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/FieldLink.h"
+#include "platform/widgets/TabLeavesView.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -191,7 +192,7 @@ void DemographicsPage::buildParams()
     parameters_->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
     parameters_->verticalHeader()->hide();
     // Tab goes on to the next box, as everywhere else on the page
-    parameters_->setTabKeyNavigation(false);
+    tabLeavesView(parameters_);
     parameters_->verticalHeader()->setDefaultSectionSize(21);
     parameters_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     parameters_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -85,9 +85,16 @@ QList<PaperFailure> printConfirmedPapers(TDM& dm, const SendRequest& request,
 // post answers that earlier send and confirms nothing.
 SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
 {
+    const auto notSent = [&orderId](const RemoteResult& call) {
+        return QStringLiteral("the order list %1 was not sent: %2")
+            .arg(orderId, call.error.isEmpty() ? QStringLiteral("no laboratory server answered")
+                                               : call.error);
+    };
     const OrderConfirmation held = HeldConfirmation(dm, orderId);
-    if (!held.call.ok())
+    if (!held.call.ok()) {
+        outcome.error = notSent(held.call);
         return SendResult::NotSent; // the failure was shown; nothing was sent
+    }
     if (held.confirmed() && SentOrderStateOf(dm.ExeDir, orderId) != SentOrderState::Posted) {
         dm.ShowNotice(
             QStringLiteral("Order list not sent"),
@@ -99,11 +106,17 @@ SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
                            "call the laboratory before sending again.")
                 .arg(orderId)
                 .arg(held.id));
+        outcome.error = QStringLiteral("the order list %1 was not sent: the laboratory holds a "
+                                       "confirmed order of another list under this id")
+                            .arg(orderId);
         return SendResult::IdTaken;
     }
     RecordOrderPosted(dm.ExeDir, orderId);
-    if (!SendOrder(dm, orderId).ok())
+    const RemoteResult sent = SendOrder(dm, orderId);
+    if (!sent.ok()) {
+        outcome.error = notSent(sent);
         return SendResult::NotSent;
+    }
     const OrderConfirmation confirmation = ConfirmOrder(dm, orderId, held.id);
     outcome.confirmationId = confirmation.id;
     outcome.confirmationText = confirmation.text();
@@ -114,7 +127,13 @@ SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
                                      "before. The list was not cleared; send it again.")
                           .arg(orderId)
                           .arg(confirmation.id));
-    return confirmation.confirmed() ? SendResult::Confirmed : SendResult::NotConfirmed;
+    if (confirmation.confirmed())
+        return SendResult::Confirmed;
+    outcome.error =
+        QStringLiteral("the order list %1 was sent but not confirmed (confirmation id %2)")
+            .arg(orderId)
+            .arg(confirmation.id);
+    return SendResult::NotConfirmed;
 }
 
 // The sheet of a list that stays: it carries no order id, as between sends.
@@ -155,6 +174,7 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     outcome.orderId = exported.orderId;
     outcome.patientsSent = int(exported.labIds.size());
     if (!exported.ok) {
+        outcome.error = exported.error;
         dm.ShowNotice(QStringLiteral("Cancel List Send"),
                       QStringLiteral("OrderID:") + exported.orderId);
     } else {

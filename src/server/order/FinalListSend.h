@@ -60,6 +60,7 @@ struct PaperFailure
 struct SendOutcome
 {
     SendResult result = SendResult::NothingToSend;
+    QString error;   // why the list was not confirmed, for messages and logs
     QString orderId; // the order id of the list (empty when nothing was exported)
     qint64 confirmationId = 0;
     QString confirmationText; // "Confirmation ID : " and the id; empty when not confirmed
@@ -68,6 +69,9 @@ struct SendOutcome
     // Papers of a confirmed list that did not print (each also shown as
     // "Paper not printed"); the send is confirmed all the same.
     QList<PaperFailure> paperFailures;
+
+    // Confirmed and cleared; a paper that did not print does not count.
+    bool ok() const { return result == SendResult::Confirmed; }
 };
 
 // The send after the questions: the patient being typed is saved, the panel

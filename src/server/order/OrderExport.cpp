@@ -48,6 +48,7 @@ OrderExport ExportOrderList(TDM& dm)
     rows.first();
     if (rows.eof()) {
         result.orderId = NoOrderId();
+        result.error = QStringLiteral("no patient with a name and procedures is on the list");
         return result;
     }
     result.orderId = rows.asText(QStringLiteral("RLABID"));
@@ -55,5 +56,7 @@ OrderExport ExportOrderList(TDM& dm)
         result.labIds.append(int(rows.asInteger(QStringLiteral("LABID"))));
     rows.saveToFile(resolveCaseInsensitive(dm.ExeDir + OrderFileName()));
     result.ok = !result.orderId.isEmpty();
+    if (!result.ok)
+        result.error = QStringLiteral("the list's first patient has no order id (RLABID)");
     return result;
 }

@@ -18,6 +18,7 @@ QString OrderExportQuery(const QString& accountNo);
 struct OrderExport
 {
     bool ok = false;   // something to send: rows, and a first RLABID
+    QString error;     // why there is nothing to send, when not ok
     QString orderId;   // the first row's RLABID; "0000" when there is no row
     QList<int> labIds; // the LabIDs of the rows written, in order
     // The patients without any procedure line, read just before the rows:

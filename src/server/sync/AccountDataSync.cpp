@@ -1,9 +1,9 @@
 #include "app/ConfigKeys.h"
+#include "app/ConfigStore.h"
 #include "app/RemotePassword.h"
-#include "app/Tdm.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
-#include "server/RemoteCalls.h"
+#include "server/WebCalls.h"
 #include "server/sync/ReferenceSync.h"
 
 namespace {
@@ -26,21 +26,22 @@ const ConfigKey* keyOf(const QString& column)
 }
 } // namespace
 
-SyncOutcome SyncAccountData(TDM& dm, const QString& account)
+SyncOutcome SyncAccountData(const WebService& ws, Database& db, ConfigStore& config,
+                            const QString& account)
 {
-    const RemoteResult call = RemoteSelect(
-        dm, QStringLiteral("SELECT ACCOUNTID,LABNAME,FAX1,FAX2,PHONE1,PHONE2,PHONE3,EMAIL1,EMAIL2,"
+    const RemoteResult call = SelectCall(
+        ws, QStringLiteral("SELECT ACCOUNTID,LABNAME,FAX1,FAX2,PHONE1,PHONE2,PHONE3,EMAIL1,EMAIL2,"
                            "EMAIL3,CONTACT,OWNER,REMOTE_USER,REMOTE_PASS,KESTROVA FROM LABACCOUNTS "
                            "WHERE ACCOUNT=%1")
                 .arg(SqlWholeNumber(account)));
-    if (!call.ok())
-        return SyncOutcome::failed(call);
+    SyncOutcome out = SyncOutcome::after(call);
+    if (!out.ok)
+        return out;
     const MemTable& rows = *call.table;
     if (rows.rowCount() == 0)
         return SyncOutcome::failed(
-            QStringLiteral("the laboratory has no account %1").arg(account.trimmed()));
-    SyncOutcome out;
-    Transaction work(dm.ibdb);
+            call, QStringLiteral("the laboratory has no account %1").arg(account.trimmed()));
+    Transaction work(db);
     for (int column = 0; column < rows.fieldCount(); ++column) {
         const ConfigKey* key = keyOf(rows.field(column).name);
         if (!key)
@@ -48,10 +49,9 @@ SyncOutcome SyncAccountData(TDM& dm, const QString& account)
         QString value = rows.value(0, column).toString().trimmed();
         if (key == &Config::UserRemotePass)
             value = StoredRemotePassword(value);
-        dm.config().AddConfig(*key, value);
+        config.AddConfig(*key, value);
         ++out.stored;
     }
     work.commit();
-    out.ok = true;
     return out;
 }

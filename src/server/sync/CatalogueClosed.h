@@ -1,23 +1,23 @@
 #pragma once
 
-#include "app/Tdm.h"
+#include "platform/db/Dataset.h"
 
 // Runs work on the catalogue's table while the catalogue dataset is
 // closed, and opens the dataset again afterwards in the order it had, also
 // when the work fails.
-template <typename Work> auto withCatalogueClosed(TDM& dm, Work&& work)
+template <typename Work> auto withCatalogueClosed(Dataset& catalogue, Work&& work)
 {
-    const bool wasOpen = dm.tbProcs.isOpen();
-    dm.tbProcs.close();
+    const bool wasOpen = catalogue.isOpen();
+    catalogue.close();
     try {
         auto result = work();
         if (wasOpen)
-            dm.tbProcs.open();
+            catalogue.open();
         return result;
     } catch (...) {
         if (wasOpen) {
             try {
-                dm.tbProcs.open();
+                catalogue.open();
             } catch (...) {
                 // the first error is the one to report
             }

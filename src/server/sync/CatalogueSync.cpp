@@ -1,13 +1,13 @@
 #include "app/ConfigKeys.h"
-#include "app/Tdm.h"
+#include "app/ConfigStore.h"
+#include "platform/core/Error.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/core/TextHelpers.h"
 #include "platform/db/SqlText.h"
-#include "platform/db/Transaction.h"
-#include "server/RemoteCalls.h"
-#include "server/sync/CatalogueClosed.h"
+#include "server/WebCalls.h"
+#include "server/WebService.h"
 #include "server/sync/CatalogueMerge.h"
-#include "server/sync/StoredRows.h"
+#include "server/sync/ReferenceSync.h"
 
 #include <QFile>
 
@@ -15,10 +15,11 @@ namespace {
 // MODIFIED_PROCEDURES.XML: while it exists and the catalogue version
 // begins with a valid date, the procedures modified on or after that date
 // are appended to it; otherwise it starts again with the whole catalogue.
-void recordModifiedProcedures(TDM& dm, const MemTable& rows)
+void recordModifiedProcedures(const QString& exeDir, const ConfigStore& config,
+                              const MemTable& rows)
 {
-    const QString file = resolveCaseInsensitive(dm.ExeDir + ModifiedProceduresFileName());
-    const QString since = dm.config().GetConfig(Config::ProceduresVersion).left(10);
+    const QString file = resolveCaseInsensitive(exeDir + ModifiedProceduresFileName());
+    const QString since = config.GetConfig(Config::ProceduresVersion).left(10);
     if (QFile::exists(file) && IsValidDate(since)) {
         MemTable changed = rows;
         if (!changed.hasField(QStringLiteral("MODIFIED")))
@@ -41,17 +42,18 @@ void recordModifiedProcedures(TDM& dm, const MemTable& rows)
 }
 } // namespace
 
-SyncOutcome SyncProcedures(TDM& dm)
+SyncOutcome SyncProcedures(const WebService& ws, Database& db, const ConfigStore& config)
 {
-    const RemoteResult call = RemoteSelect(dm, QStringLiteral("SELECT * FROM WEB_PROCEDURES"));
+    const RemoteResult call = SelectCall(ws, QStringLiteral("SELECT * FROM WEB_PROCEDURES"));
     if (!call.ok())
-        return SyncOutcome::failed(call);
+        return SyncOutcome::after(call);
     const MemTable& rows = *call.table;
     if (rows.rowCount() == 0)
         return SyncOutcome::failed(
-            QStringLiteral("the laboratory sent an empty catalogue; the catalogue is kept"));
-    const SyncOutcome out = withCatalogueClosed(dm, [&] { return MergeCatalogue(dm.ibdb, rows); });
+            call, QStringLiteral("the laboratory sent an empty catalogue; the catalogue is kept"));
+    SyncOutcome out = MergeCatalogue(db, rows);
     if (out.ok)
-        recordModifiedProcedures(dm, rows);
+        recordModifiedProcedures(ws.exeDir, config, rows);
+    out.call = SyncOutcome::after(call).call;
     return out;
 }

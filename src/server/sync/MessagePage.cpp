@@ -1,5 +1,5 @@
 #include "app/ConfigKeys.h"
-#include "app/Tdm.h"
+#include "app/ConfigStore.h"
 #include "platform/core/Clock.h"
 #include "platform/net/WebAddress.h"
 #include "server/sync/ReferenceSync.h"
@@ -7,18 +7,17 @@
 
 namespace {
 // A configured day ("mm/dd/yyyy") at 00:00; 01/01/1900 when not a valid date.
-QDateTime dayStart(const TDM& dm, const ConfigKey& key)
+QDateTime dayStart(const ConfigStore& config, const ConfigKey& key)
 {
-    return QDateTime(SettingDate(dm.config().GetConfig(key)).value_or(QDate(1900, 1, 1)),
-                     QTime(0, 0));
+    return QDateTime(SettingDate(config.GetConfig(key)).value_or(QDate(1900, 1, 1)), QTime(0, 0));
 }
 } // namespace
 
-QString MessageAddress(const TDM& dm)
+QString MessageAddress(const ConfigStore& config, const Clock& clock)
 {
-    const QDateTime now = dm.clock().now();
-    if (now < dayStart(dm, Config::MessageBegin) || now > dayStart(dm, Config::MessageEnd))
+    const QDateTime now = clock.now();
+    if (now < dayStart(config, Config::MessageBegin) || now > dayStart(config, Config::MessageEnd))
         return {};
-    const QString address = dm.config().GetConfig(Config::MessageAddr).trimmed();
+    const QString address = config.GetConfig(Config::MessageAddr).trimmed();
     return IsWebAddress(address) ? address : QString();
 }

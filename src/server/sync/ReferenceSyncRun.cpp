@@ -1,10 +1,24 @@
 #include "server/sync/ReferenceSyncRun.h"
 
 #include "app/Tdm.h"
-#include "platform/core/Error.h"
+#include "server/RemoteCalls.h"
 #include "server/sync/CatalogueClosed.h"
 
 #include <QScopeGuard>
+
+SyncParts SyncPartsOf(TDM& dm)
+{
+    return SyncParts{WebServiceOf(dm), dm.ibdb,      dm.config(),
+                     dm.patients,      dm.prompts(), dm.addresses};
+}
+
+void FinishSyncCall(const SyncParts& parts, const SyncOutcome& out)
+{
+    if (!out.call)
+        return;
+    parts.addresses.ServerUrl = out.call->serverUrl();
+    ShowRemoteFailure(parts.prompts, *out.call);
+}
 
 QString SyncStatusText(ReferenceData data)
 {
@@ -20,7 +34,7 @@ QString SyncStatusText(ReferenceData data)
     return QStringLiteral("Updating account information...");
 }
 
-SyncOutcome RunReferenceSync(TDM& dm, SyncProgress& progress, ReferenceData data)
+SyncOutcome RunReferenceSync(const SyncParts& parts, SyncProgress& progress, ReferenceData data)
 {
     progress.setStatus(SyncStatusText(data));
     progress.showPanel();
@@ -28,52 +42,56 @@ SyncOutcome RunReferenceSync(TDM& dm, SyncProgress& progress, ReferenceData data
     SyncOutcome out;
     switch (data) {
     case ReferenceData::Departments:
-        out = SyncDepartments(dm);
+        out = SyncDepartments(parts.ws, parts.db);
         break;
     case ReferenceData::Procedures:
-        out = SyncProcedures(dm);
+        out = withCatalogueClosed(parts.patients.tbProcs,
+                                  [&] { return SyncProcedures(parts.ws, parts.db, parts.config); });
         break;
     case ReferenceData::AccountCounters:
-        out = SyncUsageCounters(dm, false);
-        break;
     case ReferenceData::AllCounters:
-        out = SyncUsageCounters(dm, true);
+        out = withCatalogueClosed(parts.patients.tbProcs, [&] {
+            return SyncUsageCounters(parts.ws, parts.db, data == ReferenceData::AllCounters);
+        });
         break;
     }
+    FinishSyncCall(parts, out);
     return out;
 }
 
-bool ReopenWorkingData(TDM& dm)
+bool ReopenWorkingData(Database& db, PatientList& patients)
 {
-    if (dm.tbPats.isEditing()) {
+    Dataset& tbPats = patients.tbPats;
+    Dataset& tbProcs = patients.tbProcs;
+    if (tbPats.isEditing()) {
         // What is being typed could not be stored (a date half typed, a
         // rule that refuses it): it stays on the screen as it is, and the
         // connection stays open under it; the catalogue is read again.
-        dm.tbProcs.close();
-        dm.tbProcs.open();
+        tbProcs.close();
+        tbProcs.open();
         return false;
     }
-    const bool onPatient = dm.tbPats.isOpen() && dm.tbPats.currentRow() >= 0;
-    const QVariant labId = onPatient ? dm.tbPats.value(QStringLiteral("LABID")) : QVariant();
-    const QString catalogueOrder = dm.tbProcs.selectSql();
-    dm.CloseEntryDatasets();
-    dm.ibdb.close();
-    dm.ibdb.open();
-    dm.tbPats.open();
+    const bool onPatient = tbPats.isOpen() && tbPats.currentRow() >= 0;
+    const QVariant labId = onPatient ? tbPats.value(QStringLiteral("LABID")) : QVariant();
+    const QString catalogueOrder = tbProcs.selectSql();
+    patients.Close();
+    db.close();
+    db.open();
+    tbPats.open();
     if (labId.isValid())
-        dm.tbPats.locate(QStringLiteral("LABID"), labId);
-    dm.RefreshPatientProcedures();
-    dm.tbProcs.setSelectSql(catalogueOrder);
-    dm.tbProcs.open();
+        tbPats.locate(QStringLiteral("LABID"), labId);
+    patients.RefreshProcedureLines();
+    tbProcs.setSelectSql(catalogueOrder);
+    tbProcs.open();
     return true;
 }
 
-QList<SyncOutcome> ForcedUpdate(TDM& dm, SyncProgress& progress)
+QList<SyncOutcome> ForcedUpdate(const SyncParts& parts, SyncProgress& progress)
 {
     QList<SyncOutcome> done;
     for (const ReferenceData data :
          {ReferenceData::Departments, ReferenceData::Procedures, ReferenceData::AccountCounters})
-        done << RunReferenceSync(dm, progress, data);
-    ReopenWorkingData(dm);
+        done << RunReferenceSync(parts, progress, data);
+    ReopenWorkingData(parts.db, parts.patients);
     return done;
 }

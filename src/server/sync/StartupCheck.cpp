@@ -26,12 +26,13 @@ QString countText(const SyncOutcome& out, const QString& what)
 class Check
 {
 public:
-    Check(TDM& dm, SyncProgress& progress) : dm_(dm), progress_(progress) {}
+    Check(TDM& dm, SyncProgress& progress) : dm_(dm), parts_(SyncPartsOf(dm)), progress_(progress)
+    {}
 
     StartupCheckReport run()
     {
         progress_.showPanel();
-        if (!CheckConnection(WebServiceOf(dm_))) {
+        if (!CheckConnection(parts_.ws)) {
             dm_.ShowNotice(QStringLiteral("Check Internet connection"),
                            QStringLiteral("Try later"));
             progress_.hidePanel();
@@ -45,8 +46,9 @@ public:
         // once at the end, with the working data.
         dm_.tbProcs.close();
 
-        const Outcome web =
-            step(QStringLiteral("configuration"), [this] { return SyncWebConfig(dm_); });
+        const Outcome web = call(QStringLiteral("configuration"), [this] {
+            return SyncWebConfig(parts_.ws, parts_.db, parts_.config);
+        });
         report_.webConfig = web && web->ok;
         if (report_.webConfig) {
             note(QStringLiteral("configuration"), web, countText(*web, QStringLiteral("keys")));
@@ -62,7 +64,7 @@ public:
         progress_.hidePanel();
         if (dm_.config().Flag(Config::ProceduresForced)) {
             attempt(QStringLiteral("forced update"), [this] {
-                const QList<SyncOutcome> done = ForcedUpdate(dm_, progress_);
+                const QList<SyncOutcome> done = ForcedUpdate(parts_, progress_);
                 const QString names[] = {QStringLiteral("departments (forced)"),
                                          QStringLiteral("catalogue (forced)"),
                                          QStringLiteral("usage counters (forced)")};
@@ -71,7 +73,7 @@ public:
             });
         } else {
             attempt(QStringLiteral("working data"), [this] {
-                if (!ReopenWorkingData(dm_))
+                if (!ReopenWorkingData(parts_.db, parts_.patients))
                     report_.stored << QStringLiteral(
                         "working data: the patient being typed was left open; the catalogue "
                         "was read again");
@@ -86,7 +88,7 @@ public:
                     "price right: the laboratory did not answer the query");
         });
         attempt(QStringLiteral("message page"),
-                [this] { report_.messageAddress = MessageAddress(dm_); });
+                [this] { report_.messageAddress = MessageAddress(parts_.config, dm_.clock()); });
         return report_;
     }
 
@@ -95,14 +97,15 @@ private:
     void bringUpToDate()
     {
         ConfigStore& config = dm_.config();
-        const Outcome access =
-            step(QStringLiteral("access report"), [this] { return ReportAccess(dm_); });
+        const Outcome access = call(QStringLiteral("access report"), [this] {
+            return ReportAccess(parts_.ws, dm_.account.WorkstationNo);
+        });
         note(QStringLiteral("access report"), access, QStringLiteral("sent"));
 
         progress_.setStatus(QStringLiteral("Checking for updates..."));
         progress_.showPanel();
-        const Outcome account = step(QStringLiteral("account data"), [this] {
-            return SyncAccountData(dm_, dm_.account.AccountNo);
+        const Outcome account = call(QStringLiteral("account data"), [this] {
+            return SyncAccountData(parts_.ws, parts_.db, parts_.config, dm_.account.AccountNo);
         });
         if (account)
             note(QStringLiteral("account data"), account,
@@ -137,7 +140,7 @@ private:
         const QString offered = config.GetConfig(version);
         if (offered == config.GetConfig(loaded) && !dm_.SchemaUpgraded)
             return;
-        const Outcome out = step(name, [&] { return RunReferenceSync(dm_, progress_, data); });
+        const Outcome out = step(name, [&] { return RunReferenceSync(parts_, progress_, data); });
         if (!out)
             return;
         note(name, out, countText(*out, rows) + QStringLiteral(", version \"%1\"").arg(offered));
@@ -163,7 +166,7 @@ private:
         const QString name = data == ReferenceData::AllCounters
                                  ? QStringLiteral("usage counters (all accounts)")
                                  : QStringLiteral("usage counters (this account)");
-        const Outcome out = step(name, [&] { return RunReferenceSync(dm_, progress_, data); });
+        const Outcome out = step(name, [&] { return RunReferenceSync(parts_, progress_, data); });
         if (!out)
             return;
         note(name, out, countText(*out, QStringLiteral("procedures counted")));
@@ -182,6 +185,16 @@ private:
     {
         Outcome out;
         attempt(name, [&] { out = work(); });
+        return out;
+    }
+
+    // A synchronisation the check runs itself: its call is finished (a
+    // failure shown, the server kept) as a manual one finishes its own.
+    template <typename Work> Outcome call(const QString& name, Work&& work)
+    {
+        Outcome out = step(name, std::forward<Work>(work));
+        if (out)
+            FinishSyncCall(parts_, *out);
         return out;
     }
 
@@ -210,10 +223,11 @@ private:
         if (out->ok)
             report_.stored << QStringLiteral("%1: %2").arg(name, detail);
         else
-            report_.failed << QStringLiteral("%1: %2").arg(name, out->problem);
+            report_.failed << QStringLiteral("%1: %2").arg(name, out->error);
     }
 
     TDM& dm_;
+    const SyncParts parts_;
     SyncProgress& progress_;
     StartupCheckReport report_;
     QSet<QString> shownErrors_;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Tdm.h"
 #include "platform/core/Error.h"
 #include "platform/data/MemTable.h"
+#include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "server/RemoteCalls.h"
+#include "server/WebCalls.h"
 #include "server/sync/ReferenceSync.h"
 
 // Stores the rows of a result one by one inside the caller's transaction:
@@ -27,20 +27,20 @@ template <typename Store> void storeRows(const MemTable& rows, SyncOutcome& out,
 // Runs a query on the laboratory's database and stores its rows in one
 // transaction. Fails when the query fails, or when there were rows to
 // store and the local database refused every one of them (`what` names
-// them in the problem); nothing is kept then.
+// them in the error); nothing is kept then.
 template <typename Store>
-SyncOutcome storeQueryRows(TDM& dm, const QString& sql, const QString& what, Store&& store)
+SyncOutcome storeQueryRows(const WebService& ws, Database& db, const QString& sql,
+                           const QString& what, Store&& store)
 {
-    const RemoteResult call = RemoteSelect(dm, sql);
-    if (!call.ok())
-        return SyncOutcome::failed(call);
-    SyncOutcome out;
-    Transaction work(dm.ibdb);
+    const RemoteResult call = SelectCall(ws, sql);
+    SyncOutcome out = SyncOutcome::after(call);
+    if (!out.ok)
+        return out;
+    Transaction work(db);
     storeRows(*call.table, out, [&](int row) { return store(*call.table, row); });
     if (out.stored == 0 && out.skipped > 0)
         return SyncOutcome::failed(
-            QStringLiteral("none of the %1 %2 could be stored").arg(out.skipped).arg(what));
+            call, QStringLiteral("none of the %1 %2 could be stored").arg(out.skipped).arg(what));
     work.commit();
-    out.ok = true;
     return out;
 }

@@ -1,32 +1,56 @@
-#include "server/RemoteResult.h"
 #include "server/sync/ReferenceSync.h"
 
-SyncOutcome SyncOutcome::failed(const QString& problem)
-{
-    SyncOutcome out;
-    out.problem = problem;
-    return out;
-}
-
-SyncOutcome SyncOutcome::failed(const RemoteResult& call)
+namespace {
+// Why a call brought no result, in the words of the check's report.
+QString callError(const RemoteResult& call)
 {
     switch (call.failure) {
     case RemoteFailure::None:
-        break;
+        return {};
     case RemoteFailure::NoServer:
-        return failed(QStringLiteral("no laboratory server answered"));
+        return QStringLiteral("no laboratory server answered");
     case RemoteFailure::Request:
-        return failed(QStringLiteral("the call failed: %1").arg(call.error));
+        return QStringLiteral("the call failed: %1").arg(call.error);
     case RemoteFailure::EmptyReply:
-        return failed(QStringLiteral("the laboratory sent an empty reply"));
+        return QStringLiteral("the laboratory sent an empty reply");
     case RemoteFailure::Refused:
-        return failed(QStringLiteral("nothing was sent: %1").arg(call.error));
+        return QStringLiteral("nothing was sent: %1").arg(call.error);
     case RemoteFailure::NoLogin:
-        return failed(QStringLiteral("no web-service login is set: %1").arg(call.error));
+        return QStringLiteral("no web-service login is set: %1").arg(call.error);
     case RemoteFailure::NotGzip:
     case RemoteFailure::BadDocument:
-        return failed(
-            QStringLiteral("the laboratory's reply could not be read: %1").arg(call.error));
+        return QStringLiteral("the laboratory's reply could not be read: %1").arg(call.error);
     }
-    return failed(QStringLiteral("the laboratory sent no result"));
+    return QStringLiteral("the laboratory sent no result");
+}
+} // namespace
+
+SyncOutcome SyncOutcome::after(const RemoteResult& call)
+{
+    SyncOutcome out;
+    out.ok = call.ok();
+    out.error = callError(call);
+    // the reply itself stays with the operation: a catalogue is large
+    RemoteResult kept;
+    kept.failure = call.failure;
+    kept.server = call.server;
+    kept.status = call.status;
+    kept.error = call.error;
+    out.call = kept;
+    return out;
+}
+
+SyncOutcome SyncOutcome::failed(const QString& error)
+{
+    SyncOutcome out;
+    out.error = error;
+    return out;
+}
+
+SyncOutcome SyncOutcome::failed(const RemoteResult& call, const QString& error)
+{
+    SyncOutcome out = after(call);
+    out.ok = false;
+    out.error = error;
+    return out;
 }

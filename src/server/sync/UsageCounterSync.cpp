@@ -1,15 +1,12 @@
-#include "app/Tdm.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/SqlText.h"
-#include "platform/db/Transaction.h"
-#include "server/RemoteCalls.h"
-#include "server/sync/CatalogueClosed.h"
+#include "server/WebService.h"
 #include "server/sync/StoredRows.h"
 
 #include <QSet>
 
 namespace {
-QString countQuery(const TDM& dm, bool allAccounts)
+QString countQuery(const QString& accountNo, bool allAccounts)
 {
     if (allAccounts)
         return QStringLiteral("select genericcode, count(genericcode) as pcount from PATFILEDAILY "
@@ -18,16 +15,15 @@ QString countQuery(const TDM& dm, bool allAccounts)
     return QStringLiteral("select genericcode, count(genericcode) as pcount from PATFILEDAILY "
                           "where (ACCOUNT=%1) and (wdate between (current_date-90) and "
                           "current_date) group by GENERICCODE")
-        .arg(SqlWholeNumber(dm.account.AccountNo));
+        .arg(SqlWholeNumber(accountNo));
 }
 
 // Sets every procedure's counter to its count, and to 0 where there is
 // none, in one transaction. Only the rows whose counter changes are
 // written: a large catalogue has tens of thousands of procedures, of which
 // a few thousand are ever counted.
-SyncOutcome storeCounters(TDM& dm, const MemTable& rows)
+SyncOutcome storeCounters(Database& db, const MemTable& rows, SyncOutcome out)
 {
-    SyncOutcome out;
     if (rows.rowCount() > 0) {
         const int code = rows.fieldIndex(QStringLiteral("GENERICCODE"));
         const int count = rows.fieldIndex(QStringLiteral("PCOUNT"));
@@ -35,19 +31,19 @@ SyncOutcome storeCounters(TDM& dm, const MemTable& rows)
         for (int row = 0; row < rows.rowCount(); ++row)
             counted.insert(rows.value(row, code).toString());
 
-        Transaction work(dm.ibdb);
+        Transaction work(db);
         // counters of procedures no longer counted go back to 0 first; a
         // code the database compares as equal to a counted one is set again
         // below
-        const ResultRows before = dm.ibdb.select(
+        const ResultRows before = db.select(
             QStringLiteral("SELECT GENERICCODE FROM PROCEDURES WHERE COUNTER IS DISTINCT FROM 0"));
         PreparedStatement clear(
-            dm.ibdb, QStringLiteral("UPDATE PROCEDURES SET COUNTER = 0 WHERE GENERICCODE = ?"));
+            db, QStringLiteral("UPDATE PROCEDURES SET COUNTER = 0 WHERE GENERICCODE = ?"));
         for (const QVariantList& row : before.rows)
             if (!counted.contains(row.value(0).toString()))
                 clear.execute({row.value(0)});
 
-        PreparedStatement update(dm.ibdb,
+        PreparedStatement update(db,
                                  QStringLiteral("UPDATE PROCEDURES SET COUNTER = ? WHERE "
                                                 "GENERICCODE = ? AND COUNTER IS DISTINCT FROM ?"));
         storeRows(rows, out, [&](int row) {
@@ -62,14 +58,15 @@ SyncOutcome storeCounters(TDM& dm, const MemTable& rows)
 }
 } // namespace
 
-SyncOutcome SyncUsageCounters(TDM& dm, bool allAccounts)
+SyncOutcome SyncUsageCounters(const WebService& ws, Database& db, bool allAccounts)
 {
-    const RemoteResult call = RemoteSelect(dm, countQuery(dm, allAccounts));
-    if (!call.ok())
-        return SyncOutcome::failed(call);
+    const RemoteResult call = SelectCall(ws, countQuery(ws.accountNo, allAccounts));
+    SyncOutcome out = SyncOutcome::after(call);
+    if (!out.ok)
+        return out;
     const MemTable& rows = *call.table;
-    const SyncOutcome out = withCatalogueClosed(dm, [&] { return storeCounters(dm, rows); });
+    out = storeCounters(db, rows, out);
     // a snapshot of the counts for whoever looks; nothing reads it back
-    rows.saveToFile(dm.ExeDir + UsageCountsFileName());
+    rows.saveToFile(ws.exeDir + UsageCountsFileName());
     return out;
 }

@@ -132,7 +132,7 @@ void LaboratoryControls::runSync(ReferenceData data)
 {
     PanelProgress progress(*w_.communication);
     const auto shown = qScopeGuard([this] { showServerUrl(); });
-    RunReferenceSync(dm_, progress, data);
+    RunReferenceSync(SyncPartsOf(dm_), progress, data);
 }
 
 void LaboratoryControls::WebURLDblClick()
@@ -140,7 +140,7 @@ void LaboratoryControls::WebURLDblClick()
     PanelProgress progress(*w_.communication);
     storeTyping();
     const auto shown = qScopeGuard([this] { showServerUrl(); });
-    ForcedUpdate(dm_, progress);
+    ForcedUpdate(SyncPartsOf(dm_), progress);
 }
 
 void LaboratoryControls::LMDNImage1DblClick()

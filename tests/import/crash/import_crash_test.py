@@ -16,24 +16,16 @@ hold one row per file and `gfix -v -full` must find the database clean.
 import argparse
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-CODES = ["CBC", "GLU", "TSH"]
-USER, PASSWORD = "SYSDBA", "masterkey"
-
-
-def isql(database, sql):
-    """Runs SQL with isql-fb on the database; returns the output lines."""
-    done = subprocess.run(["isql-fb", "-q", "-user", USER, "-password", PASSWORD, database],
-                          input="SET HEADING OFF;\n" + sql, capture_output=True, text=True,
-                          timeout=120)
-    if done.returncode != 0 or "Statement failed" in done.stderr:
-        sys.exit("isql-fb failed: " + done.stderr)
-    return [line.split() for line in done.stdout.splitlines() if line.strip()]
+# the shared module stays without a compiled copy beside it in the source tree
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "support"))
+from campaign import CODES, USER, PASSWORD, finish, isql, make_program  # noqa: E402
 
 
 def validate(database, failures):
@@ -79,31 +71,11 @@ def main():
     cli = os.path.join(os.path.abspath(args.build), "bin", "kestrova-cli")
 
     work = tempfile.mkdtemp(prefix="kestrova-import-crash-")
-    program = os.path.join(work, "program") + "/"
     inbox = os.path.join(work, "in") + "/"
+    os.makedirs(inbox)
+    program, env = make_program(cli, work)
     archive = program + "import/orders/"
     database = program + "WEBDAV_NEW.FDB"
-    os.makedirs(inbox)
-    os.makedirs(program)
-    runtime = os.path.join(work, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, KESTROVA_HOME=program, XDG_RUNTIME_DIR=runtime,
-               QT_QPA_PLATFORM="offscreen")
-    # labels and lists go to the rig's campaign printers, never to the queues
-    # whose jobs the other tests count while this one runs beside them
-    if "KESTROVA_CUPS_SERVER_CAMPAIGN" in os.environ:
-        env["CUPS_SERVER"] = os.environ["KESTROVA_CUPS_SERVER_CAMPAIGN"]
-    with open(program + "DEPLOYMENT.INI", "w") as f:
-        f.write("[Database]\nUser=%s\nPassword=%s\n" % (USER, PASSWORD))
-    subprocess.run([cli, "init"], env=env, check=True, capture_output=True, timeout=120)
-    isql(database, "INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C');\n"
-                   "INSERT INTO DEPTS VALUES ('HE', 'HEMATOLOGY', 'H');\n"
-                   "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                   "VALUES ('CBC', 'BLOOD COUNT', 'HE');\n"
-                   "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                   "VALUES ('GLU', 'GLUCOSE', 'CH');\n"
-                   "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                   "VALUES ('TSH', 'THYROID', 'CH');\nCOMMIT;\n")
 
     # the order files: every tenth is rejected (its sex fails the rule)
     expected = {}
@@ -254,13 +226,7 @@ def main():
                             for v in validations),
              "clean" if restored_counts is not None and not any(restored_counts.values())
              else "NOT clean"))
-    for line in failures[:40]:
-        print("FAIL: " + line)
-    if failures or args.keep:
-        print("work folder kept: " + work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return finish(failures, work, args.keep)
 
 
 if __name__ == "__main__":

@@ -20,41 +20,19 @@ short default of the test run; the full campaign by hand).
 import argparse
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from import_crash_test import CODES, USER, PASSWORD, isql, hl7_order, comma_order
+# the shared module stays without a compiled copy beside it in the source tree
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "support"))
+from campaign import CODES, finish, isql, make_program  # noqa: E402
+from import_crash_test import hl7_order, comma_order  # noqa: E402
 
 IMPORTERS = 2
-
-
-def make_program(cli, work, n):
-    program = os.path.join(work, "program%d" % n) + "/"
-    os.makedirs(program)
-    runtime = os.path.join(work, "runtime%d" % n)
-    os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, KESTROVA_HOME=program, XDG_RUNTIME_DIR=runtime,
-               QT_QPA_PLATFORM="offscreen")
-    # labels and lists go to the rig's campaign printers, never to the queues
-    # whose jobs the other tests count while this one runs beside them
-    if "KESTROVA_CUPS_SERVER_CAMPAIGN" in os.environ:
-        env["CUPS_SERVER"] = os.environ["KESTROVA_CUPS_SERVER_CAMPAIGN"]
-    with open(program + "DEPLOYMENT.INI", "w") as f:
-        f.write("[Database]\nUser=%s\nPassword=%s\n" % (USER, PASSWORD))
-    subprocess.run([cli, "init"], env=env, check=True, capture_output=True, timeout=120)
-    isql(program + "WEBDAV_NEW.FDB",
-         "INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C');\n"
-         "INSERT INTO DEPTS VALUES ('HE', 'HEMATOLOGY', 'H');\n"
-         "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-         "VALUES ('CBC', 'BLOOD COUNT', 'HE');\n"
-         "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-         "VALUES ('GLU', 'GLUCOSE', 'CH');\n"
-         "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-         "VALUES ('TSH', 'THYROID', 'CH');\nCOMMIT;\n")
-    return program, env
 
 
 def main():
@@ -74,7 +52,7 @@ def main():
     work = tempfile.mkdtemp(prefix="kestrova-shared-import-")
     inbox = os.path.join(work, "in") + "/"
     os.makedirs(inbox)
-    programs = [make_program(cli, work, n) for n in range(IMPORTERS)]
+    programs = [make_program(cli, work, "program%d" % n) for n in range(IMPORTERS)]
 
     expected = {}
     kills = runs = 0
@@ -175,13 +153,7 @@ def main():
           "%d importers, %d kills, %d runs, %.1f s; patients per importer %s"
           % (seed, rounds, args.files, imported, len(expected) - imported, IMPORTERS, kills,
              runs, took, per_importer))
-    for line in failures[:40]:
-        print("FAIL: " + line)
-    if failures or args.keep:
-        print("work folder kept: " + work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return finish(failures, work, args.keep)
 
 
 if __name__ == "__main__":

@@ -58,13 +58,6 @@ protected:
     ImportPage* page = nullptr;
 };
 
-QByteArray commaOrder(const QString& last)
-{
-    return QStringLiteral("ANN,%1,06/20/1980,44,Y,F,SMITH,N,ER,12,O,A12,555,,,,,,,,,,NONE,CBC")
-        .arg(last)
-        .toUtf8();
-}
-
 } // namespace
 
 TEST_F(ImportPageTest, ShowsTheSettingsWithTheOriginalCaptions)

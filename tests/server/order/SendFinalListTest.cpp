@@ -65,6 +65,8 @@ TEST_F(SendFinalList, aConfirmedListIsStoredClearedAndItsPapersPrint)
     ASSERT_EQ(outcome.result, SendResult::Confirmed)
         << noticeTexts().join(QLatin1Char('\n')).toStdString();
     const QString orderId = testRlabid(1);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
     EXPECT_EQ(outcome.orderId, orderId);
     EXPECT_GT(outcome.confirmationId, 100);
     EXPECT_EQ(outcome.patientsSent, 2);
@@ -229,6 +231,9 @@ TEST_F(SendFinalList, aListThatIsNotConfirmedStaysAndItsBarcodeSheetPrints)
         PrintCapture capture;
         const SendOutcome outcome = send(2);
         EXPECT_EQ(outcome.result, c.result);
+        EXPECT_FALSE(outcome.ok());
+        // the error names the list, for the tool's output and the logs
+        EXPECT_TRUE(outcome.error.contains(testRlabid(1))) << outcome.error.toStdString();
         EXPECT_EQ(outcome.orderId, testRlabid(1));
         EXPECT_EQ(noticeTexts(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
         EXPECT_EQ(localLines(), before);
@@ -250,6 +255,8 @@ TEST_F(SendFinalList, nothingToExportCancelsTheSend)
     PrintCapture capture;
     const SendOutcome outcome = send(1);
     EXPECT_EQ(outcome.result, SendResult::NothingToSend);
+    EXPECT_EQ(outcome.error,
+              QStringLiteral("no patient with a name and procedures is on the list"));
     EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("Cancel List Send / OrderID:0000")});
     EXPECT_EQ(sim.requestsTo(QStringLiteral("/ORDER")).size(), 0);
     EXPECT_EQ(localCount(QStringLiteral("PATFILE")), 2);
@@ -439,6 +446,7 @@ TEST_F(SendFinalList, aConfirmedOrderOfAnotherListIsNeverReplaced)
         PrintCapture capture;
         const SendOutcome outcome = send(1);
         EXPECT_EQ(outcome.result, SendResult::IdTaken);
+        EXPECT_TRUE(outcome.error.contains(orderId)) << outcome.error.toStdString();
         EXPECT_EQ(int(orderPosts().size()), posts) << "nothing was sent";
         ASSERT_EQ(noticeTexts().size(), 1);
         EXPECT_TRUE(noticeTexts()[0].contains(orderId)) << noticeTexts()[0].toStdString();

@@ -44,7 +44,8 @@ TEST_F(MessagePage, ShowsFromTheBeginDayUntilTheEndDayStarts)
         dm->config().AddConfig(QStringLiteral("MESSAGE.END"), QString::fromLatin1(c.end));
         dm->config().AddConfig(QStringLiteral("MESSAGE.ADDR"), QString::fromLatin1(c.address));
         clock.set(c.now);
-        EXPECT_EQ(MessageAddress(*dm), c.shown ? QString::fromLatin1(c.address) : QString());
+        EXPECT_EQ(MessageAddress(dm->config(), clock),
+                  c.shown ? QString::fromLatin1(c.address) : QString());
     }
 }
 
@@ -77,7 +78,7 @@ protected:
 TEST_F(WorkingData, APatientStoredFirstStaysCurrent)
 {
     SavePatient(*dm); // the window stores what is being typed first
-    EXPECT_TRUE(ReopenWorkingData(*dm));
+    EXPECT_TRUE(ReopenWorkingData(dm->ibdb, dm->patients));
     EXPECT_EQ(storedFirstName(), QStringLiteral("TYPED"));
     EXPECT_FALSE(dm->tbPats.isEditing());
     EXPECT_EQ(dm->tbPats.text(QStringLiteral("PLAST")), QStringLiteral("SECOND"));
@@ -90,7 +91,7 @@ TEST_F(WorkingData, APatientThatCannotBeSavedKeepsTheConnection)
     // the database refuses the row as it stands: a value too long for its two-letter column
     dm->tbPats.setValue(QStringLiteral("SEX"), QStringLiteral("FEMALE"));
     EXPECT_THROW(SavePatient(*dm), KestrovaError);
-    EXPECT_FALSE(ReopenWorkingData(*dm));
+    EXPECT_FALSE(ReopenWorkingData(dm->ibdb, dm->patients));
     EXPECT_TRUE(dm->tbPats.isEditing());
     EXPECT_EQ(dm->tbPats.text(QStringLiteral("PNAME")), QStringLiteral("TYPED"));
     EXPECT_EQ(dm->tbPats.text(QStringLiteral("SEX")), QStringLiteral("FEMALE"));

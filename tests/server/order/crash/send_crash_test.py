@@ -23,45 +23,14 @@ import sys
 import tempfile
 import time
 
-CODES = ["CBC", "GLU", "TSH"]
-USER, PASSWORD = "SYSDBA", "masterkey"
+# the shared module stays without a compiled copy beside it in the source tree
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "support"))
+from campaign import CODES, isql, make_program, require_labsim, start_labsim  # noqa: E402
+
 LAB_USER, LAB_PASSWORD = "WebDAV", "crash test pw"
 ACCOUNT = "1234"
-
-
-def isql(database, sql):
-    """Runs SQL with isql-fb on the database; returns the output lines."""
-    done = subprocess.run(["isql-fb", "-q", "-user", USER, "-password", PASSWORD, database],
-                          input="SET HEADING OFF;\n" + sql, capture_output=True, text=True,
-                          timeout=120)
-    if done.returncode != 0 or "Statement failed" in done.stderr:
-        sys.exit("isql-fb failed: " + done.stderr)
-    return [line.split() for line in done.stdout.splitlines() if line.strip()]
-
-
-def start_labsim(work):
-    """The simulator on a free port with a copy of the template database."""
-    lab_db = os.path.join(work, "LABORATORY.FDB")
-    shutil.copy(os.environ["LABSIM_TEMPLATE_DB"], lab_db)
-    os.chmod(lab_db, 0o600)
-    port_file = os.path.join(work, "labsim.port")
-    proc = subprocess.Popen([os.environ["LABSIM_BIN"], "--port", "0", "--port-file", port_file,
-                             "--cert-dir", os.environ["LABSIM_CERT_DIR"], "--cert", "good",
-                             "--user", LAB_USER, "--account", ACCOUNT, "--database", lab_db],
-                            env=dict(os.environ, LABSIM_PASSWORD=LAB_PASSWORD),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 20
-    while time.time() < deadline:
-        if os.path.exists(port_file):
-            with open(port_file) as f:
-                text = f.read().strip()
-            if text and text != "0":
-                return proc, int(text), lab_db
-        if proc.poll() is not None:
-            break
-        time.sleep(0.05)
-    proc.kill()
-    sys.exit("the simulator did not open its port")
 
 
 def main():
@@ -72,49 +41,29 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     args = parser.parse_args()
-    for name in ("LABSIM_BIN", "LABSIM_CERT_DIR", "LABSIM_TEMPLATE_DB"):
-        if name not in os.environ:
-            sys.exit("%s is not set: run through scripts/test.sh or scripts/rig.sh" % name)
+    require_labsim()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
     cli = os.path.join(os.path.abspath(args.build), "bin", "kestrova-cli")
 
     work = tempfile.mkdtemp(prefix="kestrova-send-crash-")
-    program = os.path.join(work, "program") + "/"
-    database = program + "WEBDAV_NEW.FDB"
-    os.makedirs(program)
-    runtime = os.path.join(work, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, KESTROVA_HOME=program, XDG_RUNTIME_DIR=runtime,
-               QT_QPA_PLATFORM="offscreen")
-    # labels and lists go to the rig's campaign printers, never to the queues
-    # whose jobs the other tests count while this one runs beside them
-    if "KESTROVA_CUPS_SERVER_CAMPAIGN" in os.environ:
-        env["CUPS_SERVER"] = os.environ["KESTROVA_CUPS_SERVER_CAMPAIGN"]
-    lab, port, lab_db = start_labsim(work)
+    lab, port, lab_db = start_labsim(work, LAB_USER, LAB_PASSWORD, ACCOUNT)
     failures = []
     try:
         base = "https://127.0.0.1:%d" % port
-        with open(program + "DEPLOYMENT.INI", "w") as f:
-            f.write("[Database]\nUser=%s\nPassword=%s\n[Workstation]\nNumber=3\n"
-                    "[WebService]\nUser=%s\nPassword=%s\nReportsServer=%s\nRepositoryServer=%s\n"
-                    "MakerSite=%s/\nLabDatabase=127.0.0.1:VELTRAN\nCaFile=%s\n"
-                    % (USER, PASSWORD, LAB_USER, LAB_PASSWORD, base, base, base,
-                       os.path.join(os.environ["LABSIM_CERT_DIR"], "ca.crt")))
-        with open(program + "servers_dns_emp.ini", "w") as f:
-            f.write("[INIT]\r\nMAXADDR=1\r\n[1]\r\nBACK=%s\r\nWEB.SERVICE=/veltran/qrx80z.dll\r\n"
-                    % base)
-        subprocess.run([cli, "init"], env=env, check=True, capture_output=True, timeout=120)
+        program, env = make_program(
+            cli, work,
+            deployment="[Workstation]\nNumber=3\n"
+                       "[WebService]\nUser=%s\nPassword=%s\nReportsServer=%s\nRepositoryServer=%s\n"
+                       "MakerSite=%s/\nLabDatabase=127.0.0.1:VELTRAN\nCaFile=%s\n"
+                       % (LAB_USER, LAB_PASSWORD, base, base, base,
+                          os.path.join(os.environ["LABSIM_CERT_DIR"], "ca.crt")),
+            files={"servers_dns_emp.ini":
+                   "[INIT]\r\nMAXADDR=1\r\n[1]\r\nBACK=%s\r\nWEB.SERVICE=/veltran/qrx80z.dll\r\n"
+                   % base})
+        database = program + "WEBDAV_NEW.FDB"
         subprocess.run([cli, "config", "set", "USER.ACCOUNT", ACCOUNT], env=env, check=True,
                        capture_output=True, timeout=60)
-        isql(database, "INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C');\n"
-                       "INSERT INTO DEPTS VALUES ('HE', 'HEMATOLOGY', 'H');\n"
-                       "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                       "VALUES ('CBC', 'BLOOD COUNT', 'HE');\n"
-                       "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                       "VALUES ('GLU', 'GLUCOSE', 'CH');\n"
-                       "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                       "VALUES ('TSH', 'THYROID', 'CH');\nCOMMIT;\n")
 
         expected = {}  # last name -> number of lines
         next_id = [1]
