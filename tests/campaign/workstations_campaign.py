@@ -21,28 +21,19 @@ the simulator's files (LABSIM_*).
 import argparse
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server",
-                                "order", "crash"))
-from send_crash_test import ACCOUNT, LAB_PASSWORD, LAB_USER, start_labsim  # noqa: E402
+# the shared module stays without a compiled copy beside it in the source tree
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from campaign import CATALOGUE_SQL, CODES, finish, isql, require_labsim, start_labsim  # noqa: E402
 
 WORKSTATIONS = 3
-CODES = ["CBC", "GLU", "TSH"]
-
-
-def isql(database, sql, user, password):
-    """Runs SQL with isql-fb; returns the output lines split into words."""
-    done = subprocess.run(["isql-fb", "-q", "-user", user, "-password", password, database],
-                          input="SET HEADING OFF;\n" + sql, capture_output=True, text=True,
-                          timeout=120)
-    if done.returncode != 0 or "Statement failed" in done.stderr:
-        sys.exit("isql-fb failed: " + done.stderr)
-    return [line.split() for line in done.stdout.splitlines() if line.strip()]
+LAB_USER, LAB_PASSWORD = "WebDAV", "campaign pw"
+ACCOUNT = "1234"
 
 
 def comma_order(name, codes):
@@ -99,8 +90,9 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     args = parser.parse_args()
-    for name in ("LABSIM_BIN", "LABSIM_CERT_DIR", "LABSIM_TEMPLATE_DB", "KESTROVA_FB_SERVER",
-                 "KESTROVA_FB_DATA", "KESTROVA_FB_USER", "KESTROVA_FB_PASSWORD"):
+    require_labsim()
+    for name in ("KESTROVA_FB_SERVER", "KESTROVA_FB_DATA", "KESTROVA_FB_USER",
+                 "KESTROVA_FB_PASSWORD"):
         if name not in os.environ:
             sys.exit("%s is not set: run through scripts/test.sh or scripts/rig.sh" % name)
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
@@ -115,7 +107,7 @@ def main():
     os.makedirs(logs)
     spec = "%s:%s/campaign-%d-%d.fdb" % (os.environ["KESTROVA_FB_SERVER"],
                                           os.environ["KESTROVA_FB_DATA"], os.getpid(), seed)
-    lab, port, lab_db = start_labsim(work)
+    lab, port, lab_db = start_labsim(work, LAB_USER, LAB_PASSWORD, ACCOUNT)
     failures = []
     expected = {}  # last name -> procedure lines
     counts = {"imports": 0, "sends": 0, "files": 0}
@@ -128,14 +120,7 @@ def main():
         subprocess.run([cli, "init"], env=first.env, check=True, capture_output=True, timeout=120)
         subprocess.run([cli, "config", "set", "USER.ACCOUNT", ACCOUNT], env=first.env,
                        check=True, capture_output=True, timeout=60)
-        isql(spec, "INSERT INTO DEPTS VALUES ('CH', 'CHEMISTRY', 'C');\n"
-                   "INSERT INTO DEPTS VALUES ('HE', 'HEMATOLOGY', 'H');\n"
-                   "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                   "VALUES ('CBC', 'BLOOD COUNT', 'HE');\n"
-                   "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                   "VALUES ('GLU', 'GLUCOSE', 'CH');\n"
-                   "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) "
-                   "VALUES ('TSH', 'THYROID', 'CH');\nCOMMIT;\n", fb_user, fb_password)
+        isql(spec, CATALOGUE_SQL, fb_user, fb_password)
 
         for ws in stations:
             report = logs + "typist%d.report" % ws.number
@@ -249,8 +234,7 @@ def main():
 
     rows = isql(lab_db, "SELECT P.NAME, COUNT(D.LABID) FROM PATFILE P LEFT JOIN PATFILEDAILY D "
                         "ON D.LABID = P.LABID WHERE P.ACCOUNT = %s AND (P.NAME LIKE 'IMPW%%' "
-                        "OR P.NAME LIKE 'TYPW%%') GROUP BY P.LABID, P.NAME;\n" % ACCOUNT,
-                "SYSDBA", "masterkey")
+                        "OR P.NAME LIKE 'TYPW%%') GROUP BY P.LABID, P.NAME;\n" % ACCOUNT)
     held = {}
     for row in rows:
         name = row[0].split(",")[0]
@@ -268,15 +252,7 @@ def main():
           % (seed, args.seconds, counts["files"], counts["imports"], counts["sends"],
              [counts.get("typed%d" % n, 0) for n in range(1, WORKSTATIONS + 1)], len(expected),
              counts.get("gone", 0)))
-    for line in failures[:60]:
-        print("FAIL: " + line)
-    if len(failures) > 60:
-        print("... and %d more" % (len(failures) - 60))
-    if failures or args.keep:
-        print("work folder kept: " + work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return finish(failures, work, args.keep)
 
 
 if __name__ == "__main__":
