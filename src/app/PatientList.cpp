@@ -5,6 +5,9 @@
 #include "app/LabIds.h"
 #include "app/PatientParams.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Error.h"
+
+#include <QThread>
 
 namespace {
 const char* const kPatientColumns[] = {
@@ -41,13 +44,26 @@ QString field(const char* name)
 {
     return QString::fromLatin1(name);
 }
+
+// A burst of changes (an import of many orders, a list cleared after a
+// send) is read once, a moment after its first event.
+constexpr int kGatherMs = 100;
+// How soon a refresh that had to wait for a busy list tries again.
+constexpr int kBusyRetryMs = 250;
 } // namespace
 
 PatientList::PatientList(Database& db, ConfigStore& config, const Account& account,
                          const Clock& clock, const QStringList& insuranceList,
                          const QString& programFolder)
-    : tbPats(db), tbPatProcs(db), tbProcs(db), paramValues(ParseParams(QString()))
+    : tbPats(db), tbPatProcs(db), tbProcs(db), paramValues(ParseParams(QString())), db_(db),
+      events_(db, {QString::fromLatin1(ChangeEvent)})
 {
+    refreshTimer_.setSingleShot(true);
+    QObject::connect(&refreshTimer_, &QTimer::timeout, &refreshTimer_, [this] { refreshNow(); });
+    QObject::connect(&events_, &DatabaseEvents::posted, &refreshTimer_, [this] {
+        if (!refreshTimer_.isActive())
+            refreshSoon(kGatherMs);
+    });
     preparePatientList(tbPats);
     tbPats.setNewRecordHook([&db, &config, &account, &clock, &programFolder](Dataset& ds) {
         const LabIdRecord ids =
@@ -99,10 +115,20 @@ void PatientList::Open()
     RefreshProcedureLines();
     tbProcs.close();
     tbProcs.open();
+    // Without the events the list still works, as one workstation's list;
+    // the reason stays for whoever asks.
+    listeningError_.clear();
+    try {
+        events_.subscribe();
+    } catch (const KestrovaError& e) {
+        listeningError_ = e.text();
+    }
 }
 
 void PatientList::Close()
 {
+    refreshTimer_.stop();
+    events_.unsubscribe();
     tbPatProcs.close();
     tbPats.close();
     tbProcs.close();
@@ -115,4 +141,37 @@ void PatientList::RefreshProcedureLines()
                                                        ? tbPats.value(QStringLiteral("PAT_IDX"))
                                                        : QVariant());
     tbPatProcs.open();
+}
+
+void PatientList::RefreshFromDatabase()
+{
+    if (!tbPats.isOpen())
+        return;
+    // An operation that walks the list, holds a transaction open or waits
+    // for an answer about the current patient (a question runs its own
+    // event loop: "Delete record?") must find the rows as it left them.
+    const bool busy = tbPats.controlsDisabled() || tbPatProcs.controlsDisabled() ||
+                      db_.inTransaction() || QThread::currentThread()->loopLevel() > 1;
+    if (busy) {
+        refreshSoon(kBusyRetryMs);
+        return;
+    }
+    tbPats.reloadRows(field("LABID"));
+    if (tbPatProcs.isOpen())
+        tbPatProcs.reloadRows(field("GENERICCODE"));
+}
+
+void PatientList::refreshSoon(int milliseconds)
+{
+    refreshTimer_.start(milliseconds);
+}
+
+void PatientList::refreshNow()
+{
+    // Called from the event loop, where nobody could take an error: a
+    // database that refuses now is read again at the next change.
+    try {
+        RefreshFromDatabase();
+    } catch (const KestrovaError&) {
+    }
 }

@@ -26,22 +26,30 @@ SchemaUpgrade::SchemaUpgrade(const QString& databasePath, const QString& user,
 }
 
 namespace {
-// What marks each step as done: a column of a table, or, for a step that
-// only redefines procedures, a comment on a procedure (written last).
+// What marks each step as done: a column of a table, for a step that only
+// redefines procedures a comment on a procedure (written last), or for a
+// step that adds triggers the trigger it makes last.
 struct Probe
 {
-    const char* table;  // or the procedure
-    const char* column; // or the comment the procedure carries
-    bool procedureComment = false;
+    enum Kind
+    {
+        Column,
+        ProcedureComment,
+        Trigger
+    };
+    const char* table;  // or the procedure, or the trigger
+    const char* column; // or the comment the procedure carries (unused for a trigger)
+    Kind kind = Column;
 };
 constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
     {"PATFILE", "INSID"},
     {"PATFILE", "RLABID"},
     {"PATFILE", "HL7ZE"},
     {"IMPORTED_FILES", "FILE_KEY"},
-    {"GET_BARCODES", "groups continue across rows", true},
+    {"GET_BARCODES", "groups continue across rows", Probe::ProcedureComment},
     {"WORKSTATION_CONFIG", "WORKSTATION"},
     {"SEND_LOCK", "HOLDER"},
+    {"PATFILEDAILY_LIST_CHANGED", "", Probe::Trigger},
 };
 
 const Probe& probeOf(int step)
@@ -56,18 +64,27 @@ bool stepDone(const Database& db, int step)
     const Probe& probe = probeOf(step);
     const QString name = QString::fromLatin1(probe.table);
     const QString mark = QString::fromLatin1(probe.column);
-    const ResultRows found =
-        probe.procedureComment
-            ? db.select(QStringLiteral("select 1 as FOUND from rdb$procedures\n"
-                                       "where rdb$procedure_name=:UpProc and "
-                                       "cast(rdb$description as varchar(200))=:UpMark"),
-                        {name, mark})
-            : db.select(QStringLiteral("select 1 as FOUND\n"
-                                       "from rdb$relation_fields\n"
-                                       "where rdb$relation_name=:UpTable and "
-                                       "rdb$field_name=:UpField"),
-                        {name, mark});
-    return !found.isEmpty();
+    switch (probe.kind) {
+    case Probe::ProcedureComment:
+        return !db.select(QStringLiteral("select 1 as FOUND from rdb$procedures\n"
+                                         "where rdb$procedure_name=:UpProc and "
+                                         "cast(rdb$description as varchar(200))=:UpMark"),
+                          {name, mark})
+                    .isEmpty();
+    case Probe::Trigger:
+        return !db.select(QStringLiteral("select 1 as FOUND from rdb$triggers\n"
+                                         "where rdb$trigger_name=:UpTrigger"),
+                          {name})
+                    .isEmpty();
+    case Probe::Column:
+        break;
+    }
+    return !db.select(QStringLiteral("select 1 as FOUND\n"
+                                     "from rdb$relation_fields\n"
+                                     "where rdb$relation_name=:UpTable and "
+                                     "rdb$field_name=:UpField"),
+                      {name, mark})
+                .isEmpty();
 }
 } // namespace
 

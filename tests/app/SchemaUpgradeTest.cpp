@@ -75,7 +75,7 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     Database db;
     openTestDatabase(db, path);
     QList<QStringList> outputs;
-    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_EQ(outputs.size(), SchemaUpgrade::StepCount);
     EXPECT_FALSE(outputs[1].contains(QStringLiteral("HL7ZE")));
     EXPECT_TRUE(outputs[1].contains(QStringLiteral("RLABID")));
@@ -87,6 +87,12 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     EXPECT_TRUE(hasColumn(db, QStringLiteral("IMPORTED_FILES"), QStringLiteral("LABID")));
     for (const char* table : {"SENT_ORDERS", "SENT_PATIENTS"})
         EXPECT_TRUE(hasColumn(db, QString::fromLatin1(table), QStringLiteral("ORDER_ID")));
+    // both tables of the patient list tell the workstations of their changes
+    EXPECT_EQ(db.select(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME "
+                                       "IN ('PATFILE_LIST_CHANGED', 'PATFILEDAILY_LIST_CHANGED')"))
+                  .rows[0][0]
+                  .toInt(),
+              2);
     EXPECT_EQ(runSteps(path), QList<int>{}); // a second start finds nothing to do
 }
 
@@ -102,7 +108,7 @@ TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
         db.execute(
             QStringLiteral("COMMENT ON PROCEDURE GET_BARCODES IS 'groups continue across rows'"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 4, 6, 7}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 4, 6, 7, 8}));
 }
 
 TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
@@ -114,7 +120,7 @@ TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
         db->execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
         db->execute(QStringLiteral("ALTER TABLE PROCEDURES ADD PARAM2 VARCHAR(10)"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     const auto db = openDatabase(path);
     for (const char* column : {"INSID", "CLIENT_CLIA", "RLABID", "HL7ZE"})
         EXPECT_TRUE(hasColumn(*db, QStringLiteral("PATFILE"), QString::fromLatin1(column)))
@@ -143,7 +149,7 @@ TEST(SchemaUpgrade, StepStoppedHalfWayIsCompletedByTheNextRun)
         allowRefusedChanges(*db);
     }
 
-    EXPECT_EQ(runSteps(path), (QList<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(runSteps(path), (QList<int>{2, 3, 4, 5, 6, 7, 8}));
     const auto db = openDatabase(path);
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("RLABID")));
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
@@ -221,7 +227,7 @@ TEST(SchemaUpgrade, AnOlderDatabaseKeepsItsRows)
                               QStringLiteral("first line\r\nsecond line")});
         db->execute(QStringLiteral("INSERT INTO MESSAGES (IDX, MESS) VALUES (41, 'OBX|1|ST|x')"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 
     const auto db = openDatabase(path);
     const ResultRows patient = db->select(

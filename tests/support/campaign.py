@@ -36,9 +36,10 @@ def private_engine_locks(work):
     os.environ["FIREBIRD_LOCK"] = locks
 
 
-def isql(database, sql):
-    """Runs SQL with isql-fb on the database; returns the output lines."""
-    done = subprocess.run(["isql-fb", "-q", "-user", USER, "-password", PASSWORD, database],
+def isql(database, sql, user=USER, password=PASSWORD):
+    """Runs SQL with isql-fb on the database (a file, or "host/port:path" on
+    a server with its login); returns the output lines."""
+    done = subprocess.run(["isql-fb", "-q", "-user", user, "-password", password, database],
                           input="SET HEADING OFF;\n" + sql, capture_output=True, text=True,
                           timeout=120)
     if done.returncode != 0 or "Statement failed" in done.stderr:

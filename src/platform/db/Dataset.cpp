@@ -290,6 +290,100 @@ void Dataset::refreshRecord()
     notifyDataChange(QString());
 }
 
+QVector<QVariantList> Dataset::selectRows(const ResultRows& result) const
+{
+    QVector<int> fieldOfColumn;
+    for (const QString& column : result.columns)
+        fieldOfColumn << fieldIndex(column);
+    QVector<QVariantList> rows;
+    rows.reserve(result.rows.size());
+    for (const QVariantList& r : result.rows) {
+        QVariantList row;
+        row.resize(fields_.size());
+        for (int c = 0; c < fieldOfColumn.size(); ++c)
+            if (fieldOfColumn[c] >= 0 && !fields_[fieldOfColumn[c]].calculated)
+                row[fieldOfColumn[c]] = normalised(r.value(c));
+        rows << row;
+    }
+    return rows;
+}
+
+bool Dataset::sameStoredValues(const QVariantList& a, const QVariantList& b) const
+{
+    for (int f = 0; f < fields_.size(); ++f)
+        if (!fields_[f].calculated && !sameValue(a.value(f), b.value(f)))
+            return false;
+    return true;
+}
+
+void Dataset::reloadRows(const QString& keyField)
+{
+    if (!isOpen())
+        return;
+    const int key = fieldIndex(keyField);
+    if (key < 0)
+        throw KestrovaError(QStringLiteral("Field '%1' not found").arg(keyField));
+    const BoundStatement st = BoundStatement::parse(selectSql_);
+    QVector<QVariantList> fresh = selectRows(db_.select(st.sql, bindValues(st.names, false)));
+
+    // Where the current record is among the rows read now.
+    int current = -1;
+    bool anotherRecord = false;
+    if (state_ == State::Insert) {
+        // not stored yet: the new row keeps its place among the others
+        current = qMin(current_, int(fresh.size()));
+        fresh.insert(current, rows_[current_]);
+    } else if (current_ >= 0) {
+        const QVariant currentKey =
+            state_ == State::Edit ? original_.value(key) : rows_[current_].value(key);
+        for (int r = 0; r < fresh.size() && current < 0; ++r)
+            if (sameValue(fresh[r].value(key), currentKey))
+                current = r;
+        if (state_ == State::Edit) {
+            // the typing stays, also on a record removed meanwhile
+            if (current < 0) {
+                current = qMin(current_, int(fresh.size()));
+                fresh.insert(current, rows_[current_]);
+            } else {
+                fresh[current] = rows_[current_];
+            }
+        } else if (current < 0) {
+            anotherRecord = true;
+            current = fresh.isEmpty() ? -1 : qMin(current_, int(fresh.size()) - 1);
+        }
+    } else if (!fresh.isEmpty()) {
+        anotherRecord = true;
+        current = 0;
+    }
+
+    bool same = fresh.size() == rows_.size() && current == current_;
+    for (int r = 0; same && r < fresh.size(); ++r)
+        same = sameStoredValues(fresh[r], rows_[r]);
+    if (same)
+        return;
+    const bool currentChangedValues = !anotherRecord && !isEditing() && current >= 0 &&
+                                      !sameStoredValues(fresh[current], rows_[current_]);
+
+    rows_ = std::move(fresh);
+    current_ = current;
+    for (int r = 0; r < rows_.size(); ++r)
+        recalc(r);
+    if (rows_.isEmpty())
+        bof_ = eof_ = true;
+    if (!quiet())
+        Q_EMIT rowsReloaded();
+    if (anotherRecord) {
+        bof_ = eof_ = rows_.isEmpty();
+        if (!quiet())
+            Q_EMIT currentChanged(current_);
+        notifyDataChange(QString());
+    } else if (currentChangedValues) {
+        if (!quiet())
+            Q_EMIT rowChanged(current_);
+        notifyDataChange(QString());
+    }
+}
+
 void Dataset::setCurrent(int row, bool notify)
 {
     if (row == current_)

@@ -148,6 +148,16 @@ public:
     bool isOpen() const { return state_ != State::Inactive; }
     // Reads the current row again through the refresh statement.
     void refreshRecord();
+    // Reads every row again (what other connections stored or removed)
+    // while the user keeps their place: the current row stays current,
+    // found again by its key field, and a row being edited or inserted
+    // keeps its unsaved values in its place, also when another connection
+    // removed it meanwhile. Views hear rowsReloaded(); the controls of the
+    // current row hear nothing unless its stored values changed or it went
+    // away (then the nearest row becomes current). Nothing happens when the
+    // rows are as they were. Throws KestrovaError with the server's text and
+    // keeps the rows it had.
+    void reloadRows(const QString& keyField);
 
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
@@ -206,10 +216,13 @@ public:
     static QString formatValue(const QVariant& value, Kind kind);
 
 Q_SIGNALS:
-    void reset();                      // rows replaced (open, close, reopen)
-    void rowInserted(int row);         // a new row appeared
-    void rowRemoved(int row);          // a row went away
-    void rowChanged(int row);          // values of a row changed
+    void reset();              // rows replaced (open, close, reopen)
+    void rowInserted(int row); // a new row appeared
+    void rowRemoved(int row);  // a row went away
+    void rowChanged(int row);  // values of a row changed
+    // Rows were read again; the current row is the same record (its
+    // position may differ) unless currentChanged follows.
+    void rowsReloaded();
     void currentChanged(int row);      // another row became the current one
     void stateChanged(Dataset::State); // browse / edit / insert / inactive
     void aboutToPost();                // bound controls write pending input now
@@ -223,6 +236,8 @@ private:
     QVariantList bindValues(const QStringList& names, bool modification) const;
     void runModification(const QString& sql);
     void readBack();
+    QVector<QVariantList> selectRows(const ResultRows& result) const;
+    bool sameStoredValues(const QVariantList& a, const QVariantList& b) const;
     void recalc(int row);
     void orderRows();
     void setCurrent(int row, bool notify);

@@ -55,6 +55,7 @@ void DatasetNavigator::setDataset(Dataset* ds)
         connect(ds, &Dataset::currentChanged, this, &DatasetNavigator::updateButtons);
         connect(ds, &Dataset::stateChanged, this, &DatasetNavigator::updateButtons);
         connect(ds, &Dataset::rowRemoved, this, &DatasetNavigator::updateButtons);
+        connect(ds, &Dataset::rowsReloaded, this, &DatasetNavigator::updateButtons);
     }
     updateButtons();
 }

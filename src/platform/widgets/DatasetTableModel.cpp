@@ -10,6 +10,7 @@ DatasetTableModel::DatasetTableModel(Dataset* dataset, QList<Column> columns, QO
     connect(dataset, &Dataset::reset, this, &DatasetTableModel::resetAll);
     connect(dataset, &Dataset::rowInserted, this, &DatasetTableModel::resetAll);
     connect(dataset, &Dataset::rowRemoved, this, &DatasetTableModel::resetAll);
+    connect(dataset, &Dataset::rowsReloaded, this, &DatasetTableModel::resetAll);
     connect(dataset, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));

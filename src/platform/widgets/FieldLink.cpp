@@ -196,6 +196,7 @@ ViewLink::ViewLink(QAbstractItemView* view, Dataset* ds) : QObject(view), view_(
     connect(ds, &Dataset::reset, this, &ViewLink::selectCurrent);
     connect(ds, &Dataset::rowInserted, this, &ViewLink::selectCurrent);
     connect(ds, &Dataset::rowRemoved, this, &ViewLink::selectCurrent);
+    connect(ds, &Dataset::rowsReloaded, this, &ViewLink::selectCurrent);
 }
 
 ViewLink* ViewLink::bind(QAbstractItemView* view, Dataset* ds)

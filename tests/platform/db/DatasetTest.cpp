@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -388,3 +389,101 @@ TEST(BoundStatementTest, NamesOutsideQuotesAndCommentsBecomePlaceholders)
 }
 
 } // namespace
+
+// Rows read again while the user works: what another connection changed
+// shows, the current record stays current and unsaved typing stays as typed.
+TEST_F(DatasetTest, ReloadKeepsTheCurrentRecordAndItsTyping)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Dataset&)> userDoes;
+        const char* otherConnectionRuns;
+        QStringList namesAfter;
+        const char* currentName;
+        Dataset::State state;
+        int currentChanges;
+    };
+    const auto browseOn2 = [](Dataset& d) { d.moveTo(1); };
+    const auto typeInto2 = [](Dataset& d) {
+        d.moveTo(1);
+        d.edit();
+        d.setValue(QStringLiteral("NAME"), QStringLiteral("Typed"));
+    };
+    const auto typeNew = [](Dataset& d) {
+        d.append();
+        d.setValue(QStringLiteral("NAME"), QStringLiteral("New"));
+    };
+    const auto names = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* n : list)
+            out << QString::fromLatin1(n);
+        return out;
+    };
+    const QList<Case> cases = {
+        {"a row added before the current one", browseOn2,
+         "insert into people (ID, NAME) values (0, 'Early')",
+         names({"Early", "Brown", "adams", "Clark"}), "adams", Dataset::State::Browse, 0},
+        {"a stored change of the current row", browseOn2,
+         "update people set NAME = 'Adams' where ID = 2", names({"Brown", "Adams", "Clark"}),
+         "Adams", Dataset::State::Browse, 0},
+        {"the current row removed", browseOn2, "delete from people where ID = 2",
+         names({"Brown", "Clark"}), "Clark", Dataset::State::Browse, 1},
+        {"another row removed while typing", typeInto2, "delete from people where ID = 1",
+         names({"Typed", "Clark"}), "Typed", Dataset::State::Edit, 0},
+        {"the edited row changed elsewhere", typeInto2,
+         "update people set NAME = 'Other', AGE = 99 where ID = 2",
+         names({"Brown", "Typed", "Clark"}), "Typed", Dataset::State::Edit, 0},
+        {"the edited row removed elsewhere", typeInto2, "delete from people where ID = 2",
+         names({"Brown", "Typed", "Clark"}), "Typed", Dataset::State::Edit, 0},
+        {"a row added while a new one is typed", typeNew,
+         "insert into people (ID, NAME) values (50, 'Fifty')",
+         names({"Brown", "adams", "Clark", "New", "Fifty"}), "New", Dataset::State::Insert, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database other;
+        openTestDatabase(other, folder.file(QStringLiteral("t.fdb")));
+        ds->open();
+        c.userDoes(*ds);
+        QSignalSpy current(ds.get(), &Dataset::currentChanged);
+        other.execute(QString::fromLatin1(c.otherConnectionRuns));
+        ds->reloadRows(QStringLiteral("ID"));
+        QStringList shown;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            shown << ds->textAt(r, QStringLiteral("NAME"));
+        EXPECT_EQ(shown, c.namesAfter);
+        EXPECT_EQ(ds->text(QStringLiteral("NAME")), QString::fromLatin1(c.currentName));
+        EXPECT_EQ(ds->state(), c.state);
+        EXPECT_EQ(current.count(), c.currentChanges);
+        // the calculated fields follow the rows read
+        EXPECT_EQ(ds->text(QStringLiteral("label")), ds->text(QStringLiteral("NAME")) +
+                                                         QLatin1Char('/') +
+                                                         ds->text(QStringLiteral("AGE")));
+        // what was typed is stored by the next post, as it would have been
+        // (a row removed elsewhere has nothing left to update)
+        if (ds->isEditing() && countRows(QStringLiteral("ID = 2")) == 1) {
+            ds->post();
+            EXPECT_EQ(countRows(QStringLiteral("NAME = '") + QString::fromLatin1(c.currentName) +
+                                QLatin1Char('\'')),
+                      1);
+        }
+        ds->close();
+        db.execute(QStringLiteral("delete from people"));
+        for (const char* row : {"(1, 'Brown', 40)", "(2, 'adams', 31)", "(3, 'Clark', 25)"})
+            db.execute(QStringLiteral("insert into people (ID, NAME, AGE) values ") +
+                       QString::fromLatin1(row));
+    }
+}
+
+TEST_F(DatasetTest, ReloadOfUnchangedRowsTellsNobody)
+{
+    ds->open();
+    ds->moveTo(2);
+    QSignalSpy reloaded(ds.get(), &Dataset::rowsReloaded);
+    QSignalSpy changed(ds.get(), &Dataset::rowChanged);
+    ds->reloadRows(QStringLiteral("ID"));
+    EXPECT_EQ(reloaded.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(ds->currentRow(), 2);
+}
