@@ -2,6 +2,7 @@
 
 #include "app/Tdm.h"
 #include "platform/core/Error.h"
+#include "platform/db/LockWaitLimit.h"
 #include "platform/db/Transaction.h"
 
 #include <QStringList>
@@ -16,6 +17,32 @@ bool lostToAnother(const QString& error)
         if (error.contains(QString::fromLatin1(sign), Qt::CaseInsensitive))
             return true;
     return false;
+}
+// How long a line waits for another workstation's send of the list.
+constexpr std::chrono::seconds kSendWait{30};
+
+// A send of the shared list holds the row of SEND_LOCK from before it reads
+// the list until its patients are cleared. The transaction that adds a line
+// takes the same row (inserted and removed again, so nothing is kept), which
+// waits for such a send to end: a line is never added to a patient whose
+// list is on its way, where it would stay behind and reach the laboratory in
+// a second order. After the send the patient is gone and the line refused.
+void waitForSendOfTheList(Database& db)
+{
+    LockWaitLimit limit(db, kSendWait);
+    try {
+        db.execute(QStringLiteral("INSERT INTO SEND_LOCK (ID, HOLDER) VALUES (1, ?)"),
+                   {QStringLiteral("procedure line")});
+    } catch (const KestrovaError&) {
+        if (limit.reached())
+            throw KestrovaError(
+                QStringLiteral("Another workstation is sending the order list and has not "
+                               "finished within %1 seconds, so the procedure was not added. Add "
+                               "it again when the send is done.")
+                    .arg(kSendWait.count()));
+        throw;
+    }
+    db.execute(QStringLiteral("DELETE FROM SEND_LOCK WHERE ID = 1"));
 }
 } // namespace
 
@@ -83,6 +110,7 @@ bool AddLineToStoredPatient(Database& db, const QVariant& patIdx, const QString&
     for (int attempt = 0;; ++attempt) {
         try {
             Transaction work(db);
+            waitForSendOfTheList(db);
             if (db.select(QStringLiteral("SELECT LABID FROM PATFILE WHERE PAT_IDX = ? WITH LOCK"),
                           {patIdx})
                     .isEmpty())

@@ -31,7 +31,9 @@ QString OrderOfSentPatient(const Database& db, int labId);
 QString StoreAgainAsNewPatient(TDM& dm, const PatientOnList& before);
 
 // Adds a procedure line for the patient with PAT_IDX in one transaction that
-// first locks the patient's row, so that no send clears the patient while
-// its line is stored; false, and nothing stored, when the patient is no
-// longer on the list.
+// first waits for a send of the list another workstation is making, then
+// locks the patient's row, so that no send clears the patient while its line
+// is stored and no line joins a patient whose list is on its way; false, and
+// nothing stored, when the patient is no longer on the list. Throws
+// KestrovaError when a send has not ended within half a minute.
 bool AddLineToStoredPatient(Database& db, const QVariant& patIdx, const QString& code);

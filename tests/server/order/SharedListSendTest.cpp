@@ -353,24 +353,41 @@ TEST_F(SharedListSend, aProcedureForAPatientAlreadySentIsRefused)
         << shown[0].second.toStdString();
 }
 
-// A line stored for a sent patient while the list is on its way is not
-// cleared with the lines that were sent: the patient stays on the list with
-// it, and the next send takes it.
-TEST_F(SharedListSend, aLineAddedWhileTheListIsSentStays)
+// A procedure added to a patient while another workstation's send of the
+// list is on its way waits for that send: the patient then left with the
+// order, and the procedure is refused with it, rather than stored behind the
+// sent patient and sent again in a second order.
+TEST_F(SharedListSend, aLineAddedWhileTheListIsSentWaitsAndIsRefused)
 {
     addPatientOn(*dm, 1);
-    // after the laboratory confirmed the list, before it is cleared
-    bool added = false;
-    progress.onHide = [this, &added] {
-        if (added)
-            return;
-        added = true;
-        EXPECT_EQ(AddProcedure(*ws2, QStringLiteral("GLU")), AddOutcome::Added);
-    };
     showOnWorkstation2(1);
-    const SendOutcome first = send();
-    ASSERT_EQ(first.result, SendResult::Confirmed);
-    EXPECT_EQ(first.patientsKept, 1);
-    EXPECT_EQ(sharedCount(QStringLiteral("PATFILEDAILY")), 1);
-    EXPECT_EQ(linesWithoutPatient(), 0);
+    sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
+               {QStringLiteral("sql"), QStringLiteral("WEB_REMOTE_ORDERS")},
+               {QStringLiteral("delay_ms"), QStringLiteral("3000")},
+               {QStringLiteral("times"), QStringLiteral("1")}});
+    QProcess ws1;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROVA_HOME"), folder.path());
+    ws1.setProcessEnvironment(env);
+    ws1.setProcessChannelMode(QProcess::MergedChannels);
+    ws1.start(QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova-cli"),
+              {QStringLiteral("send"), QStringLiteral("--yes"), QStringLiteral("--bags"),
+               QStringLiteral("1")});
+    ASSERT_TRUE(ws1.waitForStarted());
+    // workstation 1 has read the list and asks the laboratory about its id
+    ASSERT_TRUE(waitFor(
+        [this] {
+            return QJsonDocument(sim.requestsTo(QStringLiteral("/SELECT")))
+                .toJson()
+                .contains("WEB_REMOTE_ORDERS");
+        },
+        20));
+
+    EXPECT_EQ(AddProcedure(*ws2, QStringLiteral("GLU")), AddOutcome::AlreadySent);
+    ASSERT_TRUE(ws1.waitForFinished(60000));
+    EXPECT_EQ(ws1.exitCode(), 0) << ws1.readAll().toStdString();
+    EXPECT_EQ(labPatients(),
+              (QMap<QString, QString>{{QStringLiteral("PATIENT1, ANN"), QStringLiteral("1")}}));
+    EXPECT_EQ(sharedCount(QStringLiteral("PATFILE")), 0);
+    EXPECT_EQ(sharedCount(QStringLiteral("PATFILEDAILY")), 0);
 }
