@@ -6,6 +6,8 @@
 #include "platform/db/Transaction.h"
 
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
 
 namespace {
 const QString kLabId = QStringLiteral("LABID");
@@ -29,20 +31,34 @@ constexpr std::chrono::seconds kSendWait{30};
 // a second order. After the send the patient is gone and the line refused.
 void waitForSendOfTheList(Database& db)
 {
-    LockWaitLimit limit(db, kSendWait);
-    try {
-        db.execute(QStringLiteral("INSERT INTO SEND_LOCK (ID, HOLDER) VALUES (1, ?)"),
-                   {QStringLiteral("procedure line")});
-    } catch (const KestrovaError&) {
-        if (limit.reached())
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kSendWait;
+    for (;;) {
+        const auto left =
+            std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                     std::chrono::milliseconds(1000));
+        try {
+            LockWaitLimit limit(db, left);
+            db.execute(QStringLiteral("INSERT INTO SEND_LOCK (ID, HOLDER) VALUES (1, ?)"),
+                       {QStringLiteral("procedure line")});
+            db.execute(QStringLiteral("DELETE FROM SEND_LOCK WHERE ID = 1"));
+            return;
+        } catch (const KestrovaError& e) {
+            // the row was just held by another line or a send that ended:
+            // taken again until the wait is over
+            if (!lostToAnother(e.text()) &&
+                !e.text().contains(QStringLiteral("PRIMARY or UNIQUE")) &&
+                !e.text().contains(QStringLiteral("cancelled")))
+                throw;
+        }
+        if (Clock::now() >= deadline)
             throw KestrovaError(
                 QStringLiteral("Another workstation is sending the order list and has not "
                                "finished within %1 seconds, so the procedure was not added. Add "
                                "it again when the send is done.")
                     .arg(kSendWait.count()));
-        throw;
+        QThread::msleep(20);
     }
-    db.execute(QStringLiteral("DELETE FROM SEND_LOCK WHERE ID = 1"));
 }
 } // namespace
 
