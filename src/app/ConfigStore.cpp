@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
+#include <QThread>
 #include <optional>
 
 void ConfigStore::setWorkstation(const QString& workstationNo)
@@ -98,11 +99,23 @@ void ConfigStore::AddConfig(const QString& key, const QString& value, const QStr
 {
     if (Config::IsWorkstationKey(key)) {
         TakeSharedSettings();
-        db_.execute(QStringLiteral("UPDATE OR INSERT INTO WORKSTATION_CONFIG (WORKSTATION, VNAME, "
+        // The program and kestrova-cli of one workstation both write its
+        // rows (LAST.LABID for every new patient): a write that met the
+        // other's is made again on the value it committed.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                db_.execute(
+                    QStringLiteral("UPDATE OR INSERT INTO WORKSTATION_CONFIG (WORKSTATION, VNAME, "
                                    "VVALUE, VARINI) VALUES (?, ?, ?, ?) MATCHING (WORKSTATION, "
                                    "VNAME)"),
                     {workstation(), key, value, text});
-        return;
+                return;
+            } catch (const UpdateConflict&) {
+                if (attempt >= 5)
+                    throw;
+                QThread::msleep(20 * attempt);
+            }
+        }
     }
     db_.executeProcedure(QStringLiteral("ADD_CONFIG"), {key, value, text});
 }

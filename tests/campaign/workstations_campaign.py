@@ -29,7 +29,8 @@ import time
 # the shared module stays without a compiled copy beside it in the source tree
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from campaign import CATALOGUE_SQL, CODES, finish, isql, require_labsim, start_labsim  # noqa: E402
+from campaign import (CATALOGUE_SQL, CODES, finish, isql, laboratory_holds_each_once,  # noqa: E402
+                      require_labsim, start_labsim)
 
 WORKSTATIONS = 3
 LAB_USER, LAB_PASSWORD = "WebDAV", "campaign pw"
@@ -232,19 +233,9 @@ def main():
         lab.kill()
         lab.wait(timeout=30)
 
-    rows = isql(lab_db, "SELECT P.NAME, COUNT(D.LABID) FROM PATFILE P LEFT JOIN PATFILEDAILY D "
-                        "ON D.LABID = P.LABID WHERE P.ACCOUNT = %s AND (P.NAME LIKE 'IMPW%%' "
-                        "OR P.NAME LIKE 'TYPW%%') GROUP BY P.LABID, P.NAME;\n" % ACCOUNT)
-    held = {}
-    for row in rows:
-        name = row[0].split(",")[0]
-        held.setdefault(name, []).append(int(row[-1]))
-    for name, lines in sorted(expected.items()):
-        if held.get(name) != [lines]:
-            failures.append("%s: expected once with %d line(s), the laboratory holds %s"
-                            % (name, lines, held.get(name)))
-    for name in sorted(set(held) - set(expected)):
-        failures.append("%s at the laboratory (%s) was not expected there" % (name, held[name]))
+    failures += laboratory_holds_each_once(lab_db, ACCOUNT,
+                                           "P.NAME LIKE 'IMPW%' OR P.NAME LIKE 'TYPW%'",
+                                           expected)
 
     print("workstations campaign: seed %d, %d s, %d files, %d imports, %d sends, typed %s, "
           "%d patients expected at the laboratory; %d time(s) a typist's patient went away "

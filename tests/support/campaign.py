@@ -109,6 +109,28 @@ def start_labsim(work, user, password, account):
     sys.exit("the simulator did not open its port")
 
 
+def laboratory_holds_each_once(lab_db, account, name_condition, expected):
+    """Checks that the laboratory's database holds every patient of
+    `expected` (last name -> number of lines) exactly once with all its
+    lines, and no other patient whose name meets `name_condition` (SQL on
+    P.NAME); returns the failures."""
+    rows = isql(lab_db, "SELECT P.NAME, COUNT(D.LABID) FROM PATFILE P LEFT JOIN PATFILEDAILY D "
+                        "ON D.LABID = P.LABID WHERE P.ACCOUNT = %s AND (%s) "
+                        "GROUP BY P.LABID, P.NAME;\n" % (account, name_condition))
+    held = {}
+    for row in rows:
+        name = row[0].split(",")[0]
+        held.setdefault(name, []).append(int(row[-1]))
+    failures = []
+    for name, lines in sorted(expected.items()):
+        if held.get(name) != [lines]:
+            failures.append("%s: expected once with %d line(s), the laboratory holds %s"
+                            % (name, lines, held.get(name)))
+    for name in sorted(set(held) - set(expected)):
+        failures.append("%s at the laboratory (%s) was never entered" % (name, held[name]))
+    return failures
+
+
 def finish(failures, work, keep):
     """Prints the failures (the first 40) and removes the work folder unless
     something failed or it is to be kept; the exit code of the campaign."""

@@ -137,6 +137,8 @@ protected:
     QString spec;
     Database server;
     std::unique_ptr<TestFolder> second;
+    void startSlowedSendOnWorkstation1(QProcess& ws1, int delayMs);
+
     ScriptedPrompts prompts2;
     std::unique_ptr<TDM> ws2;
     RecordingProgress progress2;
@@ -157,19 +159,15 @@ bool waitFor(const std::function<bool()>& condition, int seconds)
 
 } // namespace
 
-// Workstation 1 sends three patients from the tool; its confirmation query
-// before "/ORDER" is slowed down. Meanwhile workstation 2 stores a fourth
-// patient and sends. Every patient must reach the laboratory exactly once
-// with its line, and the shared list must end empty.
-TEST_F(SharedListSend, twoSendsAtOnceLoseNoPatient)
+// Workstation 1 sends the list with the tool, its confirmation query before
+// "/ORDER" slowed by delayMs; returns once it has read the list and asks the
+// laboratory about its id, the send lock held.
+void SharedListSend::startSlowedSendOnWorkstation1(QProcess& ws1, int delayMs)
 {
-    for (int labId = 1; labId <= 3; ++labId)
-        addPatientOn(*dm, labId);
     sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
                {QStringLiteral("sql"), QStringLiteral("WEB_REMOTE_ORDERS")},
-               {QStringLiteral("delay_ms"), QStringLiteral("6000")},
+               {QStringLiteral("delay_ms"), QString::number(delayMs)},
                {QStringLiteral("times"), QStringLiteral("1")}});
-    QProcess ws1;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KESTROVA_HOME"), folder.path());
     ws1.setProcessEnvironment(env);
@@ -186,6 +184,18 @@ TEST_F(SharedListSend, twoSendsAtOnceLoseNoPatient)
                 .contains("WEB_REMOTE_ORDERS");
         },
         20));
+}
+
+// Workstation 1 sends three patients from the tool; its confirmation query
+// before "/ORDER" is slowed down. Meanwhile workstation 2 stores a fourth
+// patient and sends. Every patient must reach the laboratory exactly once
+// with its line, and the shared list must end empty.
+TEST_F(SharedListSend, twoSendsAtOnceLoseNoPatient)
+{
+    for (int labId = 1; labId <= 3; ++labId)
+        addPatientOn(*dm, labId);
+    QProcess ws1;
+    ASSERT_NO_FATAL_FAILURE(startSlowedSendOnWorkstation1(ws1, 6000));
 
     addPatientOn(*ws2, 4);
     const SendOutcome outcome = sendFrom(*ws2, progress2, std::chrono::seconds(30));
@@ -361,27 +371,8 @@ TEST_F(SharedListSend, aLineAddedWhileTheListIsSentWaitsAndIsRefused)
 {
     addPatientOn(*dm, 1);
     showOnWorkstation2(1);
-    sim.fault({{QStringLiteral("path"), QStringLiteral("/SELECT")},
-               {QStringLiteral("sql"), QStringLiteral("WEB_REMOTE_ORDERS")},
-               {QStringLiteral("delay_ms"), QStringLiteral("3000")},
-               {QStringLiteral("times"), QStringLiteral("1")}});
     QProcess ws1;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KESTROVA_HOME"), folder.path());
-    ws1.setProcessEnvironment(env);
-    ws1.setProcessChannelMode(QProcess::MergedChannels);
-    ws1.start(QStringLiteral(KESTROVA_BINARY_DIR "/bin/kestrova-cli"),
-              {QStringLiteral("send"), QStringLiteral("--yes"), QStringLiteral("--bags"),
-               QStringLiteral("1")});
-    ASSERT_TRUE(ws1.waitForStarted());
-    // workstation 1 has read the list and asks the laboratory about its id
-    ASSERT_TRUE(waitFor(
-        [this] {
-            return QJsonDocument(sim.requestsTo(QStringLiteral("/SELECT")))
-                .toJson()
-                .contains("WEB_REMOTE_ORDERS");
-        },
-        20));
+    ASSERT_NO_FATAL_FAILURE(startSlowedSendOnWorkstation1(ws1, 3000));
 
     EXPECT_EQ(AddProcedure(*ws2, QStringLiteral("GLU")), AddOutcome::AlreadySent);
     ASSERT_TRUE(ws1.waitForFinished(60000));

@@ -27,7 +27,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "support"))
-from campaign import CODES, isql, make_program, require_labsim, start_labsim  # noqa: E402
+from campaign import (CODES, isql, laboratory_holds_each_once, make_program,  # noqa: E402
+                      require_labsim, start_labsim)
 
 LAB_USER, LAB_PASSWORD = "WebDAV", "crash test pw"
 ACCOUNT = "1234"
@@ -121,19 +122,7 @@ def main():
         lab.kill()
         lab.wait(timeout=30)
 
-    rows = isql(lab_db, "SELECT P.NAME, COUNT(D.LABID) FROM PATFILE P LEFT JOIN PATFILEDAILY D "
-                        "ON D.LABID = P.LABID WHERE P.ACCOUNT = %s AND P.NAME LIKE 'KILL%%' "
-                        "GROUP BY P.LABID, P.NAME;\n" % ACCOUNT)
-    held = {}
-    for row in rows:
-        name = row[0].split(",")[0]
-        held.setdefault(name, []).append(int(row[-1]))
-    for name, lines in sorted(expected.items()):
-        if held.get(name) != [lines]:
-            failures.append("%s: expected once with %d line(s), the laboratory holds %s"
-                            % (name, lines, held.get(name)))
-    for name in set(held) - set(expected):
-        failures.append("%s at the laboratory was never entered" % name)
+    failures += laboratory_holds_each_once(lab_db, ACCOUNT, "P.NAME LIKE 'KILL%'", expected)
 
     print("seed %d: %d rounds, %d kills, %d patients, work folder %s"
           % (seed, args.rounds, kills, len(expected), work))
