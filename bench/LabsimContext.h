@@ -11,7 +11,7 @@
 
 // For the benchmarks that talk to the laboratory: a simulator of their own
 // and a started context on a program folder whose deployment settings
-// reach it, on the system clock.
+// reach it, on the system clock; the simulator with the options given.
 struct LabsimContext
 {
     LabsimProcess sim;
@@ -20,7 +20,8 @@ struct LabsimContext
     SystemClock clock;
     std::unique_ptr<TDM> dm;
 
-    LabsimContext()
+    LabsimContext() : LabsimContext(LabsimProcess::Options{}) {}
+    explicit LabsimContext(const LabsimProcess::Options& options) : sim(options)
     {
         folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
         folder.installDatabase();

@@ -172,6 +172,23 @@ double wholeSendCurlSeconds = 0;
 double wholeSendPeakMb = 0;
 QString sendLoad;
 QString wholeSendLoad;
+// The curl pipeline's turn after a run of the subject that took
+// subjectSeconds: its time joins the anchor's, and the iteration counts the
+// subject's; false, with the benchmark stopped, when curl failed.
+bool anchorTurn(benchmark::State& state, Setup& s, double subjectSeconds,
+                std::vector<double>& anchor)
+{
+    QByteArray error;
+    const double curl = s.curlPipeline(error);
+    if (curl < 0) {
+        state.SkipWithError(error.constData());
+        return false;
+    }
+    anchor.push_back(curl);
+    state.SetIterationTime(subjectSeconds);
+    return true;
+}
+
 } // namespace
 
 // The exchange (export, "/ORDER", confirmation) and the curl pipeline in
@@ -193,14 +210,8 @@ static void BM_SendVsCurl(benchmark::State& state)
             state.SkipWithError("the list was not confirmed");
             return;
         }
-        QByteArray error;
-        const double curl = s.curlPipeline(error);
-        if (curl < 0) {
-            state.SkipWithError(error.constData());
+        if (!anchorTurn(state, s, subject.back(), anchor))
             return;
-        }
-        anchor.push_back(curl);
-        state.SetIterationTime(subject.back());
     }
     exchangeSeconds = median(subject);
     exchangeCurlSeconds = median(anchor);
@@ -270,14 +281,8 @@ static void BM_SendFinalList(benchmark::State& state)
             state.SkipWithError("the list was not confirmed, or a paper did not print");
             return;
         }
-        QByteArray error;
-        const double curl = s.curlPipeline(error);
-        if (curl < 0) {
-            state.SkipWithError(error.constData());
+        if (!anchorTurn(state, s, subject.back(), anchor))
             return;
-        }
-        anchor.push_back(curl);
-        state.SetIterationTime(subject.back());
     }
     wholeSendSeconds = median(subject);
     wholeSendCurlSeconds = median(anchor);

@@ -7,13 +7,8 @@
 // with gunzip. The goal is at most 3 times the anchor and a peak memory of
 // at most 60 MB (the counter "peak_mb" of the check; run it alone with
 // --benchmark_filter=StartupCheck to see its own peak).
-#include "LabsimProcess.h"
-#include "TestFolder.h"
+#include "LabsimContext.h"
 #include "app/ConfigKeys.h"
-#include "app/StartedContext.h"
-#include "app/Tdm.h"
-#include "platform/core/Clock.h"
-#include "platform/core/ScriptedPrompts.h"
 #include "server/sync/ReferenceSync.h"
 #include "server/sync/ReferenceSyncRun.h"
 #include "server/sync/StartupCheck.h"
@@ -36,19 +31,10 @@ LabsimProcess::Options largeLaboratory()
     return o;
 }
 
-struct Setup
+struct Setup : LabsimContext
 {
-    LabsimProcess sim{largeLaboratory()};
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    SystemClock clock;
-    std::unique_ptr<TDM> dm;
-
-    Setup()
+    Setup() : LabsimContext(largeLaboratory())
     {
-        folder.write(QStringLiteral("DEPLOYMENT.INI"), sim.deploymentFile());
-        folder.installDatabase();
-        dm = StartedContext(prompts, clock);
         dm->account.AccountNo = QStringLiteral("1234");
         dm->config().AddConfig(Config::UserAccount, QStringLiteral("1234"));
     }

@@ -10,16 +10,6 @@
 #include <unistd.h>
 
 namespace {
-FileStamp stampFrom(const struct stat& info)
-{
-    FileStamp s;
-    s.device = quint64(info.st_dev);
-    s.inode = quint64(info.st_ino);
-    s.size = qint64(info.st_size);
-    s.changedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return s;
-}
-
 // Whether someone has the open file open for writing. Linux refuses a read
 // lease while any descriptor of the file is open for writing; where leases
 // are not offered (network file systems, files of another user) the answer

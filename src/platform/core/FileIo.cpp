@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
 FileStamp stampFrom(const struct stat& info)
 {
     FileStamp s;
@@ -19,7 +18,6 @@ FileStamp stampFrom(const struct stat& info)
     s.changedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
     return s;
 }
-} // namespace
 
 QString systemErrorText(int error)
 {

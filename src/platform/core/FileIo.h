@@ -9,6 +9,8 @@
 // know exactly what reached the disk (the order import) or that read many
 // small files (the HL7 parser).
 
+struct stat;
+
 // What tells one version of a file from another: where it lies on the disk,
 // its size and the time of its last change.
 struct FileStamp
@@ -25,6 +27,9 @@ struct FileStamp
 // when there is no such file (or the name is a folder or another kind of
 // entry); throws KestrovaError when the file exists but cannot be read.
 bool readRegularFile(const QString& name, QByteArray& bytes, FileStamp* stamp = nullptr);
+
+// The stamp of what stat or fstat found.
+FileStamp stampFrom(const struct stat& info);
 
 // The stamp of a name (links followed); nothing when the name is absent.
 std::optional<FileStamp> stampOf(const QString& name);

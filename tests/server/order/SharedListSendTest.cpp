@@ -28,6 +28,10 @@ protected:
     {
         if (const QString missing = RigServer::unavailableReason(); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
+        // the papers of every send here go to the rig's LABELS queue: the
+        // capture holds the rig's lock for the whole test, so that they never
+        // land among the jobs another test counts
+        papers = std::make_unique<PrintCapture>();
         spec = RigServer::createDatabase(QStringLiteral("sharedsend"));
         server.setDatabaseName(spec);
         server.setCredentials(RigServer::user(), RigServer::password());
@@ -54,6 +58,7 @@ protected:
     {
         ws2.reset();
         second.reset();
+        papers.reset();
     }
 
     // SERVER.TXT names the shared database; DEPLOYMENT.INI holds its login,
@@ -139,6 +144,7 @@ protected:
     std::unique_ptr<TestFolder> second;
     void startSlowedSendOnWorkstation1(QProcess& ws1, int delayMs);
 
+    std::unique_ptr<PrintCapture> papers;
     ScriptedPrompts prompts2;
     std::unique_ptr<TDM> ws2;
     RecordingProgress progress2;
@@ -227,11 +233,10 @@ TEST_F(SharedListSend, aSendThatFindsTheListBusyChangesNothing)
     {
         SendLock other(server, QStringLiteral("workstation 1"), std::chrono::milliseconds(0));
         ASSERT_TRUE(other.held());
-        PrintCapture capture;
         const SendOutcome outcome = sendFrom(*ws2, progress2, std::chrono::milliseconds(300));
         EXPECT_EQ(outcome.result, SendResult::OtherSending);
         EXPECT_TRUE(orderPosts().isEmpty());
-        EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
+        EXPECT_TRUE(papers->newJobFiles(QStringLiteral("LABELS")).isEmpty());
         const QList<ScriptedPrompts::Shown> shown = prompts2.shownOfKind(QStringLiteral("notice"));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].second.startsWith(
