@@ -69,6 +69,14 @@ QByteArray textBytes(const QVariant& v)
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
 }
 
+// A value of the type at the place (which the buffer does not align).
+template <typename T> T raw(const char* data)
+{
+    T value{};
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
 template <typename T> QByteArray bytesOf(T value)
 {
     return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
@@ -354,72 +362,44 @@ QVariantList DirectStatement::readRow(DirectTransaction& work)
             return v.sqlscale < 0 ? QVariant(double(raw) * scale) : QVariant(raw);
         };
         switch (v.sqltype & ~1) {
-        case SQL_VARYING: {
-            short length = 0;
-            std::memcpy(&length, data, sizeof length);
-            row << QString::fromUtf8(data + 2, length);
+        case SQL_VARYING:
+            row << QString::fromUtf8(data + 2, raw<short>(data));
             break;
-        }
         case SQL_TEXT:
             row << QString::fromUtf8(data, v.sqllen);
             break;
-        case SQL_SHORT: {
-            short raw = 0;
-            std::memcpy(&raw, data, sizeof raw);
-            row << number(int(raw));
+        case SQL_SHORT:
+            row << number(int(raw<short>(data)));
             break;
-        }
-        case SQL_LONG: {
-            ISC_LONG raw = 0;
-            std::memcpy(&raw, data, sizeof raw);
-            row << number(int(raw));
+        case SQL_LONG:
+            row << number(int(raw<ISC_LONG>(data)));
             break;
-        }
-        case SQL_INT64: {
-            ISC_INT64 raw = 0;
-            std::memcpy(&raw, data, sizeof raw);
-            row << number(qint64(raw));
+        case SQL_INT64:
+            row << number(qint64(raw<ISC_INT64>(data)));
             break;
-        }
-        case SQL_FLOAT: {
-            float raw = 0;
-            std::memcpy(&raw, data, sizeof raw);
-            row << double(raw);
+        case SQL_FLOAT:
+            row << double(raw<float>(data));
             break;
-        }
-        case SQL_DOUBLE: {
-            double raw = 0;
-            std::memcpy(&raw, data, sizeof raw);
-            row << raw;
+        case SQL_DOUBLE:
+            row << raw<double>(data);
             break;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE raw = 0;
-            std::memcpy(&raw, data, sizeof raw);
-            row << fromDate(raw);
+        case SQL_TYPE_DATE:
+            row << fromDate(raw<ISC_DATE>(data));
             break;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME raw = 0;
-            std::memcpy(&raw, data, sizeof raw);
-            row << fromTime(raw);
+        case SQL_TYPE_TIME:
+            row << fromTime(raw<ISC_TIME>(data));
             break;
-        }
         case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP raw{};
-            std::memcpy(&raw, data, sizeof raw);
-            row << QDateTime(fromDate(raw.timestamp_date), fromTime(raw.timestamp_time));
+            const auto stamp = raw<ISC_TIMESTAMP>(data);
+            row << QDateTime(fromDate(stamp.timestamp_date), fromTime(stamp.timestamp_time));
             break;
         }
         case SQL_BOOLEAN:
-            row << (*reinterpret_cast<const FB_BOOLEAN*>(data) != FB_FALSE);
+            row << (raw<FB_BOOLEAN>(data) != FB_FALSE);
             break;
-        case SQL_BLOB: {
-            ISC_QUAD id{};
-            std::memcpy(&id, data, sizeof id);
-            row << readBlob(attachment_, work.handle(), id);
+        case SQL_BLOB:
+            row << readBlob(attachment_, work.handle(), raw<ISC_QUAD>(data));
             break;
-        }
         default:
             row << QVariant();
             break;
