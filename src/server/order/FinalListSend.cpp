@@ -131,6 +131,8 @@ SendResult postAndConfirm(const SendParts& parts, const QString& orderId, SendOu
     const OrderConfirmation confirmation = ConfirmOrder(parts.lab, orderId, held.id);
     outcome.confirmationId = confirmation.id;
     outcome.confirmationText = confirmation.text();
+    if (confirmation.confirmed())
+        parts.prompts.ShowNotice(QStringLiteral("Order Posted - "), confirmation.text());
     if (confirmation.stale)
         parts.prompts.ShowNotice(
             QStringLiteral("Order not confirmed"),

@@ -93,7 +93,5 @@ OrderConfirmation ConfirmOrder(const OrderService& lab, const QString& orderId, 
 {
     OrderConfirmation confirmation = HeldConfirmation(lab, orderId);
     confirmation.stale = confirmation.id > 100 && confirmation.id == heldBefore;
-    if (confirmation.confirmed())
-        lab.prompts.ShowNotice(QStringLiteral("Order Posted - "), confirmation.text());
     return confirmation;
 }

@@ -70,6 +70,5 @@ OrderConfirmation HeldConfirmation(const OrderService& lab, const QString& order
 // Asks for the order's confirmation after "/ORDER". The laboratory gives
 // every accepted order a new confirmation id; an id equal to heldBefore
 // (what HeldConfirmation read before the send; 0 for none) is stale and
-// confirms nothing. A confirmed order shows "Order Posted - " with its
-// text().
+// confirms nothing.
 OrderConfirmation ConfirmOrder(const OrderService& lab, const QString& orderId, qint64 heldBefore);
