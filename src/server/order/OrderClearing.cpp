@@ -35,8 +35,9 @@ template <typename F> void withListClosed(Database& db, PatientList& patients, F
 // Runs the statement once for each slice of the ids: "%1" in it stands for
 // the slice's "?" marks, given as an IN list of the indexed key (which the
 // server answers through the index, one look-up per id). Slices keep the
-// round trips few, 12,000 lines of a large list in some fifty runs, with
-// at most two statements prepared (a full slice and the last, shorter one).
+// round trips few, the 10,000 lines of a list of 2,000 patients in 40 runs,
+// with at most two statements prepared (a full slice and the last, shorter
+// one).
 void deleteInSlices(Database& db, const QString& statement, const QList<int>& ids)
 {
     constexpr qsizetype Slice = 250;
