@@ -20,6 +20,7 @@
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
+#include "server/order/SendParts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -196,15 +197,16 @@ bool anchorTurn(benchmark::State& state, Setup& s, double subjectSeconds,
 static void BM_SendVsCurl(benchmark::State& state)
 {
     Setup& s = setup();
-    TDM& dm = *s.dm;
+    const SendParts parts = SendPartsOf(*s.dm);
     std::vector<double> subject;
     std::vector<double> anchor;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const OrderExport exported = ExportOrderList(dm);
-        const bool sent = exported.ok && SendOrder(dm, exported.orderId).ok();
-        const bool confirmed = sent && ConfirmOrder(dm, exported.orderId, 0).confirmed();
+        const OrderExport exported =
+            ExportOrderList(parts.db, parts.accountNo, parts.folder.orderList);
+        const bool sent = exported.ok && SendOrder(parts.lab, parts.folder, exported.orderId).ok();
+        const bool confirmed = sent && ConfirmOrder(parts.lab, exported.orderId, 0).confirmed();
         subject.push_back(double(timer.nsecsElapsed()) / 1e9);
         if (!confirmed || exported.labIds.size() != Patients) {
             state.SkipWithError("the list was not confirmed");
@@ -225,17 +227,20 @@ BENCHMARK(BM_SendVsCurl)->Unit(benchmark::kMillisecond)->Iterations(Rounds)->Use
 // The parts of the exchange, to see where its time goes.
 static void BM_SendParts(benchmark::State& state)
 {
-    TDM& dm = *setup().dm;
+    const SendParts parts = SendPartsOf(*setup().dm);
     const int part = int(state.range(0));
-    const OrderExport exported = ExportOrderList(dm);
+    const auto exportList = [&parts] {
+        return ExportOrderList(parts.db, parts.accountNo, parts.folder.orderList);
+    };
+    const OrderExport exported = exportList();
     for (auto _ : state) {
         bool ok = true;
         if (part == 0)
-            ok = ExportOrderList(dm).ok;
+            ok = exportList().ok;
         else if (part == 1)
-            ok = SendOrder(dm, exported.orderId).ok();
+            ok = SendOrder(parts.lab, parts.folder, exported.orderId).ok();
         else
-            ok = ConfirmOrder(dm, exported.orderId, 0).confirmed();
+            ok = ConfirmOrder(parts.lab, exported.orderId, 0).confirmed();
         if (!ok) {
             state.SkipWithError("the part failed");
             break;
@@ -272,7 +277,7 @@ static void BM_SendFinalList(benchmark::State& state)
         TimedProgress progress;
         progress.clock.start();
         const SendOutcome outcome =
-            SendFinalList(dm, {1, QStringLiteral("Vs 10.0-WS-3")}, progress);
+            SendFinalList(SendPartsOf(dm), {1, QStringLiteral("Vs 10.0-WS-3")}, progress);
         subject.push_back(double(progress.clock.nsecsElapsed()) / 1e9);
         exchanged.push_back(double(progress.exchangedNs) / 1e9);
         cleared.push_back(double(progress.clearedNs - progress.exchangedNs) / 1e9);

@@ -10,6 +10,7 @@
 #include "server/order/BagCount.h"
 #include "server/order/FinalListSend.h"
 #include "server/order/ListCommands.h"
+#include "server/order/SendParts.h"
 #include "server/windows/CommunicationPanel.h"
 #include "shell/TfRemoteForm.h"
 
@@ -86,7 +87,7 @@ void TfRemoteForm::btSendBatchClick()
     const auto enable = qScopeGuard([this] { sendListButton_->setEnabled(true); });
     WindowSendProgress progress(*connectingPanel_, *this);
     SavePatient(dm_);
-    SendFinalList(dm_, {bags, versionLabel_->text()}, progress);
+    SendFinalList(SendPartsOf(dm_), {bags, versionLabel_->text()}, progress);
 }
 
 void TfRemoteForm::btNewBatchClick()

@@ -10,6 +10,7 @@
 #include "server/order/FinalListSend.h"
 #include "server/order/ListCommands.h"
 #include "server/order/OrderClearing.h"
+#include "server/order/SendParts.h"
 
 #include <cstdio>
 
@@ -57,7 +58,8 @@ int runSend(const QCommandLineParser& parser, const QStringList&)
     }
     CliContext c;
     PrintedSendProgress progress;
-    const SendOutcome outcome = SendFinalList(c.dm, {bags, VersionCaption(c.dm)}, progress);
+    const SendOutcome outcome =
+        SendFinalList(SendPartsOf(c.dm), {bags, VersionCaption(c.dm)}, progress);
     switch (outcome.result) {
     case SendResult::Confirmed:
         cliOut(QStringLiteral("order %1 confirmed: Confirmation ID : %2")

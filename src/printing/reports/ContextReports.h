@@ -5,14 +5,15 @@
 
 class TDM;
 
-// The reports on the application context, for the windows, the send and
-// the command-line tool. Producing a report opens no window: it gives a
+// The reports on the application context, for the windows and the
+// command-line tool (the send works on its parts' report sources the same
+// way, server/order/SendParts.h). Producing a report opens no window: it gives a
 // finished document, which the caller shows (ShowReport: the preview the
 // windows installed on the context, nothing without one), prints
 // (PrintReport: on the printer and under the title chosen when it was
 // produced), or saves (PageDocument::savePdf).
 //
-// The send after a confirmed list:
+// The papers after a confirmed send:
 //     SaveLastList(dm);                     // before the list is cleared
 //     ... clear, bag labels ...
 //     OrderListRequest r{true, orderId, confirmationText, caption};

@@ -1,18 +1,21 @@
 #include "server/order/FinalListSend.h"
 
 #include "app/ConfigKeys.h"
-#include "app/Tdm.h"
+#include "app/ConfigStore.h"
+#include "app/PatientList.h"
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/UserPrompts.h"
-#include "printing/ContextLabels.h"
-#include "printing/reports/ContextReports.h"
+#include "platform/print/DocumentPrinter.h"
+#include "printing/reports/BarcodeSheet.h"
 #include "printing/reports/LastList.h"
+#include "printing/reports/OrderListReport.h"
 #include "server/order/KeptPatients.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
 #include "server/order/SendLock.h"
+#include "server/order/SendParts.h"
 #include "server/order/SentOrders.h"
 
 #include <QScopeGuard>
@@ -23,16 +26,16 @@ const QString ClearedWarning = QStringLiteral("ALL DATA WILL BE CLEARED!!!");
 // Last.xml must hold the list that was sent, the lines of the exported
 // patients, before anything is cleared.
 // Returns the copy's bytes, which the database keeps with the order.
-QByteArray saveSentList(TDM& dm, const QList<int>& sentLabIds, const QString& orderId,
-                        const QString& confirmationText)
+QByteArray saveSentList(const SendParts& parts, const QList<int>& sentLabIds,
+                        const QString& orderId, const QString& confirmationText)
 {
     try {
-        if (!SaveLastList(dm, sentLabIds))
+        if (!SaveLastList(parts.reports, sentLabIds))
             throw KestrovaError(QStringLiteral("The list has no procedure line to save."));
-        KeepSentList(dm.ExeDir, orderId);
-        syncFolder(dm.ExeDir);
+        KeepSentList(parts.folder.path, orderId);
+        syncFolder(parts.folder.path);
         QByteArray bytes;
-        if (!readRegularFile(LastListPath(dm.ExeDir), bytes))
+        if (!readRegularFile(parts.folder.lastList, bytes))
             throw KestrovaError(QStringLiteral("Last.xml cannot be read back."));
         return bytes;
     } catch (const KestrovaError& e) {
@@ -47,7 +50,7 @@ QByteArray saveSentList(TDM& dm, const QList<int>& sentLabIds, const QString& or
 // failed: the list is confirmed and cleared already, so a paper that does
 // not print is told with the way to print it again, and the send stays a
 // success.
-QList<PaperFailure> printConfirmedPapers(TDM& dm, const SendRequest& request,
+QList<PaperFailure> printConfirmedPapers(const SendParts& parts, const SendRequest& request,
                                          SendProgress& progress, const QString& orderId,
                                          const QString& confirmationText)
 {
@@ -56,7 +59,7 @@ QList<PaperFailure> printConfirmedPapers(TDM& dm, const SendRequest& request,
     progress.setFinalList(true);
     try {
         for (int i = 0; i < request.bags; ++i)
-            PrintBagLabels(dm, orderId);
+            PrintBagLabels(parts.labels, orderId);
     } catch (const KestrovaError& e) {
         failures.append({QStringLiteral("the bag labels were not printed"), e.text(),
                          QStringLiteral("\"Sample Bags\" (kestrova-cli sample-bags N)")});
@@ -68,19 +71,20 @@ QList<PaperFailure> printConfirmedPapers(TDM& dm, const SendRequest& request,
         list.confirmationText = confirmationText;
         list.versionCaption = request.versionCaption;
         list.saveLastListFirst = false; // exactly the list that was sent
-        const PageDocument document = OrderListDocument(dm, list);
-        ShowReport(dm, document);
-        PrintReport(dm, document);
+        const PageDocument document = OrderListDocument(parts.reports, list);
+        parts.reportPrinter.show(document);
+        parts.reportPrinter.print(document);
     } catch (const KestrovaError& e) {
         failures.append(
             {QStringLiteral("the final order list was not printed"), e.text(),
              QStringLiteral("kestrova-cli report order-list --final %1 --print").arg(orderId)});
     }
     for (const PaperFailure& f : failures)
-        dm.ShowNotice(QStringLiteral("Paper not printed"),
-                      QStringLiteral("The order list %1 was confirmed and cleared, but %2: %3\n"
-                                     "Print it again with %4.")
-                          .arg(orderId, f.paper, f.error, f.reprint));
+        parts.prompts.ShowNotice(
+            QStringLiteral("Paper not printed"),
+            QStringLiteral("The order list %1 was confirmed and cleared, but %2: %3\n"
+                           "Print it again with %4.")
+                .arg(orderId, f.paper, f.error, f.reprint));
     return failures;
 }
 
@@ -89,21 +93,21 @@ QList<PaperFailure> printConfirmedPapers(TDM& dm, const SendRequest& request,
 // program folder did not post, or whose list it already cleared, belongs to
 // another list and is never replaced; a confirmation equal to it after the
 // post answers that earlier send and confirms nothing.
-SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
+SendResult postAndConfirm(const SendParts& parts, const QString& orderId, SendOutcome& outcome)
 {
     const auto notSent = [&orderId](const RemoteResult& call) {
         return QStringLiteral("the order list %1 was not sent: %2")
             .arg(orderId, call.error.isEmpty() ? QStringLiteral("no laboratory server answered")
                                                : call.error);
     };
-    const OrderConfirmation held = HeldConfirmation(dm, orderId);
+    const OrderConfirmation held = HeldConfirmation(parts.lab, orderId);
     if (!held.call.ok()) {
         outcome.error = notSent(held.call);
         return SendResult::NotSent; // the failure was shown; nothing was sent
     }
     if (held.confirmed() &&
-        SentOrderStateOf(dm.ibdb, dm.ExeDir, orderId) != SentOrderState::Posted) {
-        dm.ShowNotice(
+        SentOrderStateOf(parts.db, parts.folder.sentOrders, orderId) != SentOrderState::Posted) {
+        parts.prompts.ShowNotice(
             QStringLiteral("Order list not sent"),
             QStringLiteral("The laboratory already holds a confirmed order list under the order id "
                            "%1 (confirmation %2), and it is not a list that this program folder "
@@ -118,22 +122,25 @@ SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
                             .arg(orderId);
         return SendResult::IdTaken;
     }
-    RecordOrderPosted(dm.ibdb, dm.ExeDir, orderId, dm.account.WorkstationNo);
-    const RemoteResult sent = SendOrder(dm, orderId);
+    RecordOrderPosted(parts.db, parts.folder.sentOrders, orderId, parts.workstation);
+    const RemoteResult sent = SendOrder(parts.lab, parts.folder, orderId);
     if (!sent.ok()) {
         outcome.error = notSent(sent);
         return SendResult::NotSent;
     }
-    const OrderConfirmation confirmation = ConfirmOrder(dm, orderId, held.id);
+    const OrderConfirmation confirmation = ConfirmOrder(parts.lab, orderId, held.id);
     outcome.confirmationId = confirmation.id;
     outcome.confirmationText = confirmation.text();
+    if (confirmation.confirmed())
+        parts.prompts.ShowNotice(QStringLiteral("Order Posted - "), confirmation.text());
     if (confirmation.stale)
-        dm.ShowNotice(QStringLiteral("Order not confirmed"),
-                      QStringLiteral("The laboratory did not confirm this send of the order list "
-                                     "%1: the confirmation %2 it reports is the one it held "
-                                     "before. The list was not cleared; send it again.")
-                          .arg(orderId)
-                          .arg(confirmation.id));
+        parts.prompts.ShowNotice(
+            QStringLiteral("Order not confirmed"),
+            QStringLiteral("The laboratory did not confirm this send of the order list "
+                           "%1: the confirmation %2 it reports is the one it held "
+                           "before. The list was not cleared; send it again.")
+                .arg(orderId)
+                .arg(confirmation.id));
     if (confirmation.confirmed())
         return SendResult::Confirmed;
     outcome.error =
@@ -144,12 +151,12 @@ SendResult postAndConfirm(TDM& dm, const QString& orderId, SendOutcome& outcome)
 }
 
 // The sheet of a list that stays: it carries no order id, as between sends.
-void printBarcodeSheet(TDM& dm, const SendRequest& request)
+void printBarcodeSheet(const SendParts& parts, const SendRequest& request)
 {
-    const PageDocument sheet =
-        BarcodeSheetDocument(dm, BarcodeSheetRequest{NoOrderId(), request.versionCaption});
-    ShowReport(dm, sheet);
-    PrintReport(dm, sheet);
+    const PageDocument sheet = BarcodeSheetDocument(
+        parts.reports, BarcodeSheetRequest{NoOrderId(), request.versionCaption});
+    parts.reportPrinter.show(sheet);
+    parts.reportPrinter.print(sheet);
 }
 } // namespace
 
@@ -162,12 +169,13 @@ bool ConfirmSendFinalList(UserPrompts& prompts)
                                          ClearedWarning);
 }
 
-SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& progress)
+SendOutcome SendFinalList(const SendParts& parts, const SendRequest& request,
+                          SendProgress& progress)
 {
     // The list is read from the database and the sent patients are cleared
     // from it: a patient still being typed would be left out, and its typing
     // lost when the list is read again.
-    if (dm.tbPats.isEditing())
+    if (parts.patients.tbPats.isEditing())
         throw KestrovaError(
             QStringLiteral("Store the patient being typed before the list is sent."));
     SendOutcome outcome;
@@ -186,68 +194,69 @@ SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& pro
     // would widen the moments at which a killed program leaves the engine's
     // shared memory locked for every other local process.
     std::unique_ptr<SendLock> lock;
-    if (Database::namesServer(dm.ibdb.databaseName())) {
-        const QString holder = QStringLiteral("workstation %1").arg(dm.account.WorkstationNo);
-        lock = std::make_unique<SendLock>(dm.ibdb, holder, std::chrono::milliseconds(0));
+    if (Database::namesServer(parts.db.databaseName())) {
+        const QString holder = QStringLiteral("workstation %1").arg(parts.workstation);
+        lock = std::make_unique<SendLock>(parts.db, holder, std::chrono::milliseconds(0));
         const bool waited = !lock->held();
         if (waited) {
             progress.showPanel(QStringLiteral("Waiting for another workstation's send..."));
-            lock = std::make_unique<SendLock>(dm.ibdb, holder, request.lockWait);
+            lock = std::make_unique<SendLock>(parts.db, holder, request.lockWait);
         }
         if (!lock->held()) {
             outcome.result = SendResult::OtherSending;
-            dm.ShowNotice(QStringLiteral("Order list not sent"),
-                          QStringLiteral("Another workstation is sending the order list. Nothing "
-                                         "was sent and nothing was changed here; send again once "
-                                         "it has finished (its patients will have left the "
-                                         "list)."));
+            parts.prompts.ShowNotice(
+                QStringLiteral("Order list not sent"),
+                QStringLiteral("Another workstation is sending the order list. Nothing was sent "
+                               "and nothing was changed here; send again once it has finished "
+                               "(its patients will have left the list)."));
             return outcome;
         }
         if (waited)
             progress.showPanel(QStringLiteral("Sending Patients Orders..."));
     }
 
-    const OrderExport exported = ExportOrderList(dm);
+    const OrderExport exported = ExportOrderList(parts.db, parts.accountNo, parts.folder.orderList);
     outcome.orderId = exported.orderId;
     outcome.patientsSent = int(exported.labIds.size());
     if (!exported.ok) {
         outcome.error = exported.error;
-        dm.ShowNotice(QStringLiteral("Cancel List Send"),
-                      QStringLiteral("OrderID:") + exported.orderId);
+        parts.prompts.ShowNotice(QStringLiteral("Cancel List Send"),
+                                 QStringLiteral("OrderID:") + exported.orderId);
     } else {
-        outcome.result = postAndConfirm(dm, exported.orderId, outcome);
+        outcome.result = postAndConfirm(parts, exported.orderId, outcome);
     }
     progress.hidePanel();
 
     if (outcome.result != SendResult::Confirmed) {
         lock.reset(); // the sheet prints from the list as it stays
         progress.setFinalList(false);
-        printBarcodeSheet(dm, request);
+        printBarcodeSheet(parts, request);
         return outcome;
     }
     // The laboratory has the list: its id is kept for "Sample Bags" before
     // anything else can fail.
-    dm.config().AddConfig(Config::OrderId, exported.orderId);
+    parts.config.AddConfig(Config::OrderId, exported.orderId);
     const QByteArray sentList =
-        saveSentList(dm, exported.labIds, exported.orderId, outcome.confirmationText);
+        saveSentList(parts, exported.labIds, exported.orderId, outcome.confirmationText);
     QList<SentPatient> sentPatients;
     for (qsizetype i = 0; i < exported.labIds.size(); ++i)
         sentPatients.append({exported.labIds[i], exported.specimenIds.value(i)});
-    outcome.patientsKept =
-        ClearSentOrders(dm, exported.labIds, exported.lineIds, exported.linelessLabIds, [&] {
-            RecordOrderClearedInDatabase(dm.ibdb, exported.orderId, outcome.confirmationId,
+    outcome.patientsKept = ClearSentOrders(
+        parts.db, parts.patients, exported.labIds, exported.lineIds, exported.linelessLabIds, [&] {
+            RecordOrderClearedInDatabase(parts.db, exported.orderId, outcome.confirmationId,
                                          sentList, sentPatients);
         });
     lock.reset(); // the list is cleared: the next send may read it
-    if (!RecordOrderCleared(dm.ExeDir, exported.orderId))
-        dm.ShowNotice(QStringLiteral("Record of sent orders"),
-                      QStringLiteral("The order list %1 was confirmed and cleared, but this could "
-                                     "not be added to %2.")
-                          .arg(exported.orderId, SentOrdersFileName()));
+    if (!RecordOrderCleared(parts.folder.sentOrders, exported.orderId))
+        parts.prompts.ShowNotice(
+            QStringLiteral("Record of sent orders"),
+            QStringLiteral("The order list %1 was confirmed and cleared, but this could "
+                           "not be added to %2.")
+                .arg(exported.orderId, SentOrdersFileName()));
     if (outcome.patientsKept > 0)
-        dm.ShowNotice(QStringLiteral("Patients kept on the list"),
-                      KeptPatientsText(dm, outcome.patientsKept));
+        parts.prompts.ShowNotice(QStringLiteral("Patients kept on the list"),
+                                 KeptPatientsText(parts.db, outcome.patientsKept));
     outcome.paperFailures =
-        printConfirmedPapers(dm, request, progress, exported.orderId, outcome.confirmationText);
+        printConfirmedPapers(parts, request, progress, exported.orderId, outcome.confirmationText);
     return outcome;
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <chrono>
 
-class TDM;
+struct SendParts;
 class UserPrompts;
 
 // " Send Final List": the order list to the laboratory in one exchange;
@@ -97,4 +97,5 @@ struct SendOutcome
 // a Last.xml that cannot be saved leaves the list in place, and its error
 // names the confirmation id. A paper that does not print once the list was
 // confirmed and cleared is no such error: it is in paperFailures.
-SendOutcome SendFinalList(TDM& dm, const SendRequest& request, SendProgress& progress);
+SendOutcome SendFinalList(const SendParts& parts, const SendRequest& request,
+                          SendProgress& progress);

@@ -1,13 +1,13 @@
 #include "server/order/KeptPatients.h"
 
-#include "app/Tdm.h"
+#include "platform/db/Database.h"
 
 #include <QStringList>
 
-QString KeptPatientsText(const TDM& dm, int kept)
+QString KeptPatientsText(const Database& db, int kept)
 {
     const ResultRows rows =
-        dm.ibdb.select(QStringLiteral("SELECT PLAST, PNAME, RLABID FROM PATFILE ORDER BY LABID"));
+        db.select(QStringLiteral("SELECT PLAST, PNAME, RLABID FROM PATFILE ORDER BY LABID"));
     QStringList named;
     for (int i = 0; i < rows.rows.size(); ++i) {
         const QString last = rows.value(i, QStringLiteral("PLAST")).toString().trimmed();

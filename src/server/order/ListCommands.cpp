@@ -6,6 +6,7 @@
 #include "printing/ContextLabels.h"
 #include "server/order/OrderClearing.h"
 #include "server/order/OrderExport.h"
+#include "server/order/SendFolder.h"
 
 bool NewOrderList(TDM& dm)
 {
@@ -24,7 +25,8 @@ bool NewOrderList(TDM& dm)
 SampleBagsPrinted SampleBags(TDM& dm, const std::function<int()>& bagCount)
 {
     SampleBagsPrinted printed;
-    const OrderExport exported = ExportOrderList(dm);
+    const OrderExport exported =
+        ExportOrderList(dm.ibdb, dm.account.AccountNo, SendFolderOf(dm.ExeDir).orderList);
     if (exported.ok) {
         printed.orderId = exported.orderId;
     } else {

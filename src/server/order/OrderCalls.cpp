@@ -1,16 +1,14 @@
 #include "server/order/OrderCalls.h"
 
-#include "app/Tdm.h"
+#include "app/ServiceAddresses.h"
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
-#include "platform/core/ProgramFolder.h"
 #include "platform/core/TextLines.h"
+#include "platform/core/UserPrompts.h"
 #include "platform/db/SqlText.h"
 #include "platform/net/Compression.h"
 #include "server/RemoteCalls.h"
 #include "server/WebCalls.h"
-#include "server/WebService.h"
-#include "server/order/OrderExport.h"
 
 QString SentOrderFileName()
 {
@@ -24,41 +22,43 @@ QString LastOrderReplyFileName()
 
 namespace {
 // ORDER.XML's lines, as written by the export (UTF-8).
-QStringList orderLines(const QString& exeDir)
+QStringList orderLines(const QString& path)
 {
-    const QString path = resolveCaseInsensitive(exeDir + OrderFileName());
     QByteArray bytes;
     if (!readRegularFile(path, bytes))
         throw KestrovaError(
             QStringLiteral("The order list file \"%1\" is missing: nothing was sent.").arg(path));
     return splitLines(decodeText(bytes).text);
 }
+
+// The end of each of the send's calls: the server that answered is kept
+// for the windows and the next call's log, a failure is shown.
+RemoteResult finished(const OrderService& lab, const RemoteResult& result)
+{
+    lab.addresses.ServerUrl = result.server.serverUrl;
+    ShowRemoteFailure(lab.prompts, result);
+    return result;
+}
 } // namespace
 
-RemoteResult SendOrder(TDM& dm, const QString& orderId)
+RemoteResult SendOrder(const OrderService& lab, const SendFolder& folder, const QString& orderId)
 {
-    const WebService ws = WebServiceOf(dm);
-    const ServerChoice server = ResolveServer(ws);
+    const ServerChoice server = ResolveServer(lab.ws);
     WebCall call{
         QStringLiteral("POST"), QStringLiteral("/ORDER"), {}, QStringLiteral("ORDER"), orderId};
-    RemoteResult result;
-    if (server.serverUrl.isEmpty() || server.noLogin) {
-        result = SendToServer(ws, server, call); // says why nothing can be sent
-    } else {
-        const QStringList lines = orderLines(dm.ExeDir);
-        call.fields = {{QStringLiteral("ACCOUNT"), dm.account.AccountNo},
+    if (!server.serverUrl.isEmpty() && !server.noLogin) {
+        const QStringList lines = orderLines(folder.orderList);
+        call.fields = {{QStringLiteral("ACCOUNT"), lab.ws.accountNo},
                        {QStringLiteral("ID"), orderId},
                        {QStringLiteral("ORDER"), EncodePayload(joinCrLf(lines))},
-                       {QStringLiteral("DB"), dm.addresses.LabDatabase}};
+                       {QStringLiteral("DB"), lab.addresses.LabDatabase}};
         // the same bytes as packed: the lines, each followed by CR LF, in UTF-8
-        writeCrLfFile(resolveCaseInsensitive(dm.ExeDir + SentOrderFileName()), lines);
-        result = SendToServer(ws, server, call);
+        writeCrLfFile(folder.sentOrder, lines);
     }
-    FinishRemoteCall(dm, result);
-    ShowRemoteFailure(dm.prompts(), result);
+    // without a server this says why nothing can be sent
+    const RemoteResult result = finished(lab, SendToServer(lab.ws, server, call));
     if (result.ok())
-        writeCrLfFile(resolveCaseInsensitive(dm.ExeDir + LastOrderReplyFileName()),
-                      splitLines(decodeText(result.body).text));
+        writeCrLfFile(folder.lastOrderReply, splitLines(decodeText(result.body).text));
     return result;
 }
 
@@ -69,12 +69,12 @@ QString ConfirmationQuery(const QString& accountNo, const QString& orderId)
         .arg(SqlWholeNumber(accountNo), SqlString(orderId));
 }
 
-OrderConfirmation HeldConfirmation(TDM& dm, const QString& orderId)
+OrderConfirmation HeldConfirmation(const OrderService& lab, const QString& orderId)
 {
-    const QString query = ConfirmationQuery(dm.account.AccountNo, orderId);
-    WebServiceOf(dm).logExchange(QStringLiteral("CONFIRM ORDER"), query, dm.addresses.ServerUrl);
+    const QString query = ConfirmationQuery(lab.ws.accountNo, orderId);
+    lab.ws.logExchange(QStringLiteral("CONFIRM ORDER"), query, lab.addresses.ServerUrl);
     OrderConfirmation confirmation;
-    confirmation.call = RemoteSelect(dm, query);
+    confirmation.call = finished(lab, SelectCall(lab.ws, query));
     if (confirmation.call.ok() && confirmation.call.table) {
         MemTable& rows = *confirmation.call.table;
         rows.open();
@@ -89,11 +89,9 @@ OrderConfirmation HeldConfirmation(TDM& dm, const QString& orderId)
     return confirmation;
 }
 
-OrderConfirmation ConfirmOrder(TDM& dm, const QString& orderId, qint64 heldBefore)
+OrderConfirmation ConfirmOrder(const OrderService& lab, const QString& orderId, qint64 heldBefore)
 {
-    OrderConfirmation confirmation = HeldConfirmation(dm, orderId);
+    OrderConfirmation confirmation = HeldConfirmation(lab, orderId);
     confirmation.stale = confirmation.id > 100 && confirmation.id == heldBefore;
-    if (confirmation.confirmed())
-        dm.ShowNotice(QStringLiteral("Order Posted - "), confirmation.text());
     return confirmation;
 }

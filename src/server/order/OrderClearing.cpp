@@ -6,16 +6,16 @@
 
 namespace {
 // Runs the clearing between closing and reopening the list.
-template <typename F> void withListClosed(TDM& dm, F&& clear)
+template <typename F> void withListClosed(Database& db, PatientList& patients, F&& clear)
 {
-    dm.tbPatProcs.close();
-    dm.tbPats.close();
-    const auto reopen = [&dm] {
-        dm.tbPats.open();
-        dm.RefreshPatientProcedures();
+    patients.tbPatProcs.close();
+    patients.tbPats.close();
+    const auto reopen = [&patients] {
+        patients.tbPats.open();
+        patients.RefreshProcedureLines();
     };
     try {
-        Transaction work(dm.ibdb);
+        Transaction work(db);
         clear();
         work.commit();
     } catch (...) {
@@ -65,23 +65,24 @@ void deleteSent(Database& db, const QList<int>& labIds, const QList<int>& lineId
 
 void ClearAllOrders(TDM& dm)
 {
-    withListClosed(dm, [&dm] {
+    withListClosed(dm.ibdb, dm.patients, [&dm] {
         dm.ibdb.execute(QStringLiteral("DELETE FROM PATFILE"));
         dm.ibdb.execute(QStringLiteral("DELETE FROM PATFILEDAILY"));
         dm.ibdb.execute(QStringLiteral("DELETE FROM MESSAGES"));
     });
 }
 
-int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& sentLineIds,
-                    const QList<int>& linelessLabIds, const std::function<void()>& alsoRecord)
+int ClearSentOrders(Database& db, PatientList& patients, const QList<int>& sentLabIds,
+                    const QList<int>& sentLineIds, const QList<int>& linelessLabIds,
+                    const std::function<void()>& alsoRecord)
 {
     int stayed = 0;
-    withListClosed(dm, [&] {
-        deleteSent(dm.ibdb, sentLabIds, sentLineIds);
+    withListClosed(db, patients, [&] {
+        deleteSent(db, sentLabIds, sentLineIds);
         // patients without any procedure line are never sent; those that were
         // on the list when it was exported go with it
-        deleteLineless(dm.ibdb, linelessLabIds);
-        stayed = dm.ibdb.select(QStringLiteral("SELECT COUNT(*) FROM PATFILE"))
+        deleteLineless(db, linelessLabIds);
+        stayed = db.select(QStringLiteral("SELECT COUNT(*) FROM PATFILE"))
                      .rows.value(0)
                      .value(0)
                      .toInt();

@@ -3,6 +3,8 @@
 #include <QList>
 #include <functional>
 
+class Database;
+class PatientList;
 class TDM;
 
 // Emptying the local order list. Both run in one transaction (all or
@@ -20,5 +22,6 @@ void ClearAllOrders(TDM& dm);
 // save one, or add a line to a sent patient, while the list is sent) stays
 // with its lines. alsoRecord runs last in the same transaction. Returns how
 // many patients stayed.
-int ClearSentOrders(TDM& dm, const QList<int>& sentLabIds, const QList<int>& sentLineIds,
-                    const QList<int>& linelessLabIds, const std::function<void()>& alsoRecord = {});
+int ClearSentOrders(Database& db, PatientList& patients, const QList<int>& sentLabIds,
+                    const QList<int>& sentLineIds, const QList<int>& linelessLabIds,
+                    const std::function<void()>& alsoRecord = {});

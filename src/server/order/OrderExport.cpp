@@ -1,8 +1,7 @@
 #include "server/order/OrderExport.h"
 
-#include "app/Tdm.h"
 #include "platform/core/Error.h"
-#include "platform/core/ProgramFolder.h"
+#include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
 
@@ -37,18 +36,18 @@ QString OrderExportQuery(const QString& accountNo)
         .arg(number);
 }
 
-OrderExport ExportOrderList(TDM& dm)
+OrderExport ExportOrderList(Database& db, const QString& accountNo, const QString& orderFile)
 {
     OrderExport result;
     // One transaction, one snapshot: the rows and the lines read with them
     // are the same list, whatever another workstation stores meanwhile.
-    Transaction snapshot(dm.ibdb);
-    const ResultRows lineless = dm.ibdb.select(
+    Transaction snapshot(db);
+    const ResultRows lineless = db.select(
         QStringLiteral("SELECT LABID FROM PATFILE P WHERE NOT EXISTS (SELECT 1 FROM PATFILEDAILY D "
                        "WHERE D.PAT_IDX = P.PAT_IDX) ORDER BY LABID"));
     for (const QVariantList& row : lineless.rows)
         result.linelessLabIds.append(row.value(0).toInt());
-    MemTable rows = dm.ibdb.selectTable(OrderExportQuery(dm.account.AccountNo));
+    MemTable rows = db.selectTable(OrderExportQuery(accountNo));
     rows.open();
     rows.first();
     if (rows.eof()) {
@@ -62,13 +61,13 @@ OrderExport ExportOrderList(TDM& dm)
         result.specimenIds.append(rows.asText(QStringLiteral("RLABID")));
     }
     const QSet<int> sent(result.labIds.begin(), result.labIds.end());
-    const ResultRows owners = dm.ibdb.select(QStringLiteral(
+    const ResultRows owners = db.select(QStringLiteral(
         "SELECT D.IDX, P.LABID FROM PATFILEDAILY D JOIN PATFILE P ON P.PAT_IDX = D.PAT_IDX"));
     for (const QVariantList& row : owners.rows)
         if (sent.contains(row.value(1).toInt()))
             result.lineIds.append(row.value(0).toInt());
     snapshot.commit();
-    rows.saveToFile(resolveCaseInsensitive(dm.ExeDir + OrderFileName()));
+    rows.saveToFile(orderFile);
     result.ok = !result.orderId.isEmpty();
     if (!result.ok)
         result.error = QStringLiteral("the list's first patient has no order id (RLABID)");

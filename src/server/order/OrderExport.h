@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class TDM;
+class Database;
 
 // ORDER.XML: the order list as the laboratory receives it, one row per
 // patient that can be sent (PAT_EXPORT: a name and at least one procedure,
@@ -35,7 +35,9 @@ struct OrderExport
 QString NoOrderId();
 
 // Reads, in one snapshot of the database, the patients without procedure
-// lines, the rows and the rows' procedure lines, then writes the list's rows to ORDER.XML
-// (replacing the file in one step) and returns them with the order id. With no row the file is left
-// as it was. Throws KestrovaError when the database or the file fails.
-OrderExport ExportOrderList(TDM& dm);
+// lines, the rows of the account's list and the rows' procedure lines, then
+// writes the list's rows to orderFile (ORDER.XML of the program folder,
+// replaced in one step) and returns them with the order id. With no row the
+// file is left as it was. Throws KestrovaError when the database or the
+// file fails.
+OrderExport ExportOrderList(Database& db, const QString& accountNo, const QString& orderFile);

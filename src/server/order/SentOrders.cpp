@@ -2,10 +2,10 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
-#include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 
 QString SentOrdersFileName()
@@ -17,15 +17,9 @@ namespace {
 const QString Posted = QStringLiteral("POSTED ");
 const QString Cleared = QStringLiteral("CLEARED ");
 
-QString recordPath(const QString& exeDir)
-{
-    return resolveCaseInsensitive(exeDir + SentOrdersFileName());
-}
-
 // Appends one line and syncs the file (and the folder for a new file).
-bool appendLine(const QString& exeDir, const QString& line)
+bool appendLine(const QString& path, const QString& line)
 {
-    const QString path = recordPath(exeDir);
     const bool existed = QFile::exists(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -36,7 +30,7 @@ bool appendLine(const QString& exeDir, const QString& line)
     file.close();
     if (!existed) {
         try {
-            syncFolder(exeDir);
+            syncFolder(QFileInfo(path).absolutePath());
         } catch (const KestrovaError&) {
             return false;
         }
@@ -46,10 +40,10 @@ bool appendLine(const QString& exeDir, const QString& line)
 } // namespace
 
 namespace {
-SentOrderState fileStateOf(const QString& exeDir, const QString& orderId)
+SentOrderState fileStateOf(const QString& recordFile, const QString& orderId)
 {
     QByteArray bytes;
-    if (!readRegularFile(recordPath(exeDir), bytes))
+    if (!readRegularFile(recordFile, bytes))
         return SentOrderState::Unknown;
     SentOrderState state = SentOrderState::Unknown;
     for (const QByteArray& raw : bytes.split('\n')) {
@@ -72,9 +66,10 @@ SentOrderState databaseStateOf(const Database& db, const QString& orderId)
 }
 } // namespace
 
-SentOrderState SentOrderStateOf(const Database& db, const QString& exeDir, const QString& orderId)
+SentOrderState SentOrderStateOf(const Database& db, const QString& recordFile,
+                                const QString& orderId)
 {
-    const SentOrderState file = fileStateOf(exeDir, orderId);
+    const SentOrderState file = fileStateOf(recordFile, orderId);
     const SentOrderState shared = databaseStateOf(db, orderId);
     if (file == SentOrderState::Cleared || shared == SentOrderState::Cleared)
         return SentOrderState::Cleared;
@@ -83,13 +78,13 @@ SentOrderState SentOrderStateOf(const Database& db, const QString& exeDir, const
     return SentOrderState::Unknown;
 }
 
-void RecordOrderPosted(Database& db, const QString& exeDir, const QString& orderId,
+void RecordOrderPosted(Database& db, const QString& recordFile, const QString& orderId,
                        const QString& workstation)
 {
-    if (!appendLine(exeDir, Posted + orderId))
+    if (!appendLine(recordFile, Posted + orderId))
         throw KestrovaError(QStringLiteral("The record of sent orders \"%1\" cannot be written: "
                                            "the order list %2 was not sent.")
-                                .arg(recordPath(exeDir), orderId));
+                                .arg(recordFile, orderId));
     db.execute(QStringLiteral("UPDATE OR INSERT INTO SENT_ORDERS (ORDER_ID, WORKSTATION, "
                               "POSTED_AT) VALUES (?, ?, CURRENT_TIMESTAMP) MATCHING (ORDER_ID)"),
                {orderId, workstation.left(20)});
@@ -108,7 +103,7 @@ void RecordOrderClearedInDatabase(Database& db, const QString& orderId, qint64 c
                    {p.labId, p.rlabid, orderId});
 }
 
-bool RecordOrderCleared(const QString& exeDir, const QString& orderId)
+bool RecordOrderCleared(const QString& recordFile, const QString& orderId)
 {
-    return appendLine(exeDir, Cleared + orderId);
+    return appendLine(recordFile, Cleared + orderId);
 }

@@ -27,14 +27,18 @@ enum class SentOrderState
     Cleared, // its confirmed list was cleared: the id is spent
 };
 
+// recordFile below is the program folder's SENT_ORDERS.TXT, as resolved
+// there.
+
 // The state of the order id: cleared when either record says so, else
 // posted when either does.
-SentOrderState SentOrderStateOf(const Database& db, const QString& exeDir, const QString& orderId);
+SentOrderState SentOrderStateOf(const Database& db, const QString& recordFile,
+                                const QString& orderId);
 
 // Appends "POSTED id" and waits until it is on the disk, then records the
 // id in the database with the workstation; throws KestrovaError when either
 // cannot be written (then nothing may be sent).
-void RecordOrderPosted(Database& db, const QString& exeDir, const QString& orderId,
+void RecordOrderPosted(Database& db, const QString& recordFile, const QString& orderId,
                        const QString& workstation);
 
 // A patient that went with a confirmed list.
@@ -52,4 +56,4 @@ void RecordOrderClearedInDatabase(Database& db, const QString& orderId, qint64 c
 
 // Appends "CLEARED id" to the program folder's record; false when it could
 // not be written.
-bool RecordOrderCleared(const QString& exeDir, const QString& orderId);
+bool RecordOrderCleared(const QString& recordFile, const QString& orderId);

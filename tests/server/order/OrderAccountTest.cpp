@@ -1,5 +1,6 @@
 #include "TransportFixture.h"
 #include "server/order/OrderCalls.h"
+#include "server/order/SendParts.h"
 
 using OrderAccount = TransportTest;
 
@@ -15,7 +16,8 @@ TEST_F(OrderAccount, AnOrderForAnotherAccountIsRefusedByTheLaboratory)
     writeServerList({sim.baseUrl()});
     folder.write(QStringLiteral("ORDER.XML"), "<xml/>\r\n");
     start();
-    const RemoteResult r = SendOrder(*dm, QStringLiteral("K7OTHER1"));
+    const SendParts parts = SendPartsOf(*dm);
+    const RemoteResult r = SendOrder(parts.lab, parts.folder, QStringLiteral("K7OTHER1"));
     EXPECT_EQ(r.failure, RemoteFailure::Request);
     EXPECT_EQ(r.status, 403);
     EXPECT_EQ(sim.staffQuery(QStringLiteral("SELECT * FROM WEB_REMOTE_ORDERS WHERE "

@@ -10,6 +10,7 @@
 #include "server/RemoteCalls.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/OrderExport.h"
+#include "server/order/SendParts.h"
 
 #include <QDir>
 
@@ -349,11 +350,12 @@ TEST_F(SendFinalList, valuesWrittenIntoSqlAreChecked)
     // an order id with an apostrophe is quoted in the confirmation query
     dm->account.AccountNo = QStringLiteral("1234");
     execute(QStringLiteral("UPDATE PATFILE SET RLABID='00''RL1'"));
-    const OrderExport exported = ExportOrderList(*dm);
+    const SendParts parts = SendPartsOf(*dm);
+    const OrderExport exported = ExportOrderList(parts.db, parts.accountNo, parts.folder.orderList);
     EXPECT_EQ(exported.orderId, QStringLiteral("00'RL1"));
-    ASSERT_TRUE(SendOrder(*dm, exported.orderId).ok());
+    ASSERT_TRUE(SendOrder(parts.lab, parts.folder, exported.orderId).ok());
     sim.reset();
-    EXPECT_TRUE(ConfirmOrder(*dm, exported.orderId, 0).confirmed());
+    EXPECT_TRUE(ConfirmOrder(parts.lab, exported.orderId, 0).confirmed());
     const QJsonArray queries = selectRequests();
     ASSERT_FALSE(queries.isEmpty());
     EXPECT_EQ(requestField(queries.last().toObject(), QStringLiteral("SQL")),

@@ -1,6 +1,7 @@
 #include "SendFixture.h"
 
 #include "server/RemoteCalls.h"
+#include "server/order/SendParts.h"
 
 void SendFixture::SetUpOnRig()
 {
@@ -59,7 +60,7 @@ MemTable SendFixture::labRows(const QString& sql)
 
 SendOutcome SendFixture::send(int bags)
 {
-    return SendFinalList(*dm, {bags, QStringLiteral("Vs 10.0-WS-3")}, progress);
+    return SendFinalList(SendPartsOf(*dm), {bags, QStringLiteral("Vs 10.0-WS-3")}, progress);
 }
 
 QStringList SendFixture::noticeTexts() const

@@ -10,6 +10,7 @@
 #include "printing/reports/LastList.h"
 #include "server/order/OrderCalls.h"
 #include "server/order/SendLock.h"
+#include "server/order/SendParts.h"
 #include "server/order/SentOrders.h"
 
 #include <QElapsedTimer>
@@ -136,7 +137,7 @@ protected:
     {
         SendRequest request{1, QStringLiteral("Vs 10.0-WS")};
         request.lockWait = lockWait;
-        return SendFinalList(ws, request, shown);
+        return SendFinalList(SendPartsOf(ws), request, shown);
     }
 
     QString spec;
@@ -262,8 +263,9 @@ TEST_F(SharedListSend, anotherWorkstationFinishesASendLeftAfterPosting)
                {QStringLiteral("status"), QStringLiteral("500")}});
     EXPECT_EQ(send().result, SendResult::NotSent);
     sim.reset();
-    RecordOrderPosted(dm->ibdb, dm->ExeDir, testRlabid(1), QStringLiteral("1"));
-    ASSERT_TRUE(SendOrder(*dm, testRlabid(1)).ok());
+    const SendParts parts = SendPartsOf(*dm);
+    RecordOrderPosted(dm->ibdb, parts.folder.sentOrders, testRlabid(1), QStringLiteral("1"));
+    ASSERT_TRUE(SendOrder(parts.lab, parts.folder, testRlabid(1)).ok());
 
     const SendOutcome outcome = sendFrom(*ws2, progress2, std::chrono::seconds(1));
     EXPECT_EQ(outcome.result, SendResult::Confirmed);
