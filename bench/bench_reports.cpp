@@ -248,7 +248,7 @@ void BM_OrderListToPdf2000(benchmark::State& state)
     request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
     report(state, [&] { return OrderListDocument(bench.sources, request); });
 }
-BENCHMARK(BM_OrderListToPdf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OrderListToPdf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_BarcodeSheetToPdf2000(benchmark::State& state)
 {
@@ -257,6 +257,6 @@ void BM_BarcodeSheetToPdf2000(benchmark::State& state)
     request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
     report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
 }
-BENCHMARK(BM_BarcodeSheetToPdf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BarcodeSheetToPdf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace
