@@ -84,10 +84,57 @@ QPointF units(QPointF inches)
     return inches * PageUnits::PerInch;
 }
 
+// The same rules with the level and upright ones that continue each other
+// on one line (a table's rules, row by row) drawn as one: the rows of a
+// table share their borders, and the rules of a column run down the page.
+QList<QLineF> joined(const QList<QLineF>& rules)
+{
+    QList<QLineF> out;
+    std::vector<QLineF> level;
+    std::vector<QLineF> upright;
+    for (QLineF r : rules) {
+        if (r.y1() == r.y2()) {
+            if (r.x1() > r.x2())
+                r = QLineF(r.p2(), r.p1());
+            level.push_back(r);
+        } else if (r.x1() == r.x2()) {
+            if (r.y1() > r.y2())
+                r = QLineF(r.p2(), r.p1());
+            upright.push_back(r);
+        } else {
+            out.append(r);
+        }
+    }
+    // along: the coordinate that runs along the rule; across: the other
+    const auto join = [&out](std::vector<QLineF>& lines, auto across, auto along, auto make) {
+        std::sort(lines.begin(), lines.end(), [&](const QLineF& a, const QLineF& b) {
+            return across(a) != across(b) ? across(a) < across(b) : along(a).first < along(b).first;
+        });
+        for (size_t i = 0; i < lines.size();) {
+            const double at = across(lines[i]);
+            auto [from, to] = along(lines[i]);
+            size_t j = i + 1;
+            for (; j < lines.size() && across(lines[j]) == at && along(lines[j]).first <= to; ++j)
+                to = std::max(to, along(lines[j]).second);
+            out.append(make(at, from, to));
+            i = j;
+        }
+    };
+    join(
+        level, [](const QLineF& l) { return l.y1(); },
+        [](const QLineF& l) { return std::pair(l.x1(), l.x2()); },
+        [](double y, double from, double to) { return QLineF(from, y, to, y); });
+    join(
+        upright, [](const QLineF& l) { return l.x1(); },
+        [](const QLineF& l) { return std::pair(l.y1(), l.y2()); },
+        [](double x, double from, double to) { return QLineF(x, from, x, to); });
+    return out;
+}
+
 // Draws the items of one page on a painter in page units. Rules and shaped
 // text are black on white, so the order among them does not show: they are
-// gathered and drawn together (the rules in one path, the glyphs of a face
-// in one run) before the next picture or code and at the end of the page,
+// gathered and drawn together (the rules joined in one path, the glyphs of
+// a face in one run) before the next picture or code and at the end of the page,
 // which keeps what is drawn under and over the pictures.
 class ItemPainter
 {
@@ -136,7 +183,7 @@ public:
     {
         if (!rules_.isEmpty()) {
             painter_.setPen(QPen(Qt::black, units(kLineWidthInches)));
-            painter_.drawLines(rules_);
+            painter_.drawLines(joined(rules_));
             rules_.clear();
         }
         if (!glyphs_.empty()) {
