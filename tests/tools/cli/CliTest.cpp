@@ -109,7 +109,7 @@ TEST_F(Cli, InitAndUpgradeReportWhatTheyDid)
     folder.installPreUpgradeDatabase();
     expect({QStringLiteral("upgrade")},
            QStringLiteral("step 1 ran\nstep 2 ran\nstep 3 ran\nstep 4 ran\nstep 5 ran\nstep 6 "
-                          "ran\nstep 7 ran\nstep 8 ran\n"));
+                          "ran\nstep 7 ran\nstep 8 ran\nstep 9 ran\n"));
 
     QFile::remove(db);
     expect({QStringLiteral("upgrade")}, QString(),
