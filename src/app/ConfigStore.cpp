@@ -95,6 +95,12 @@ QString ConfigStore::GetConfigText(const QString& key) const
     return r.isEmpty() ? QString() : r.value(0, QStringLiteral("VARINI")).toString();
 }
 
+QString ConfigStore::workstationValueWrite()
+{
+    return QStringLiteral("UPDATE OR INSERT INTO WORKSTATION_CONFIG (WORKSTATION, VNAME, VVALUE, "
+                          "VARINI) VALUES (?, ?, ?, ?) MATCHING (WORKSTATION, VNAME)");
+}
+
 void ConfigStore::AddConfig(const QString& key, const QString& value, const QString& text)
 {
     if (Config::IsWorkstationKey(key)) {
@@ -104,11 +110,7 @@ void ConfigStore::AddConfig(const QString& key, const QString& value, const QStr
         // other's is made again on the value it committed.
         for (int attempt = 1;; ++attempt) {
             try {
-                db_.execute(
-                    QStringLiteral("UPDATE OR INSERT INTO WORKSTATION_CONFIG (WORKSTATION, VNAME, "
-                                   "VVALUE, VARINI) VALUES (?, ?, ?, ?) MATCHING (WORKSTATION, "
-                                   "VNAME)"),
-                    {workstation(), key, value, text});
+                db_.execute(workstationValueWrite(), {workstation(), key, value, text});
                 return;
             } catch (const UpdateConflict&) {
                 if (attempt >= 5)

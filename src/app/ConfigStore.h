@@ -63,6 +63,11 @@ public:
         AddConfig(key.text(), value, text);
     }
 
+    // The statement AddConfig stores a workstation key with: its values are
+    // the workstation, the key, VVALUE and VARINI. For a caller that runs
+    // it in a transaction of its own, after TakeSharedSettings.
+    static QString workstationValueWrite();
+
     // A flag: stored as "T" or "F"; only "T" reads as true.
     bool Flag(const ConfigKey& key) const { return IsFlagSet(GetConfig(key)); }
     void SetFlag(const ConfigKey& key, bool on) { AddConfig(key, FlagText(on)); }

@@ -56,10 +56,14 @@ QString LabIdDigits(const QString& workstationNo, const QDate& today, qint64 idx
            QStringLiteral("%1").arg(((idx % 10000) + 10000) % 10000, 4, 10, QLatin1Char('0'));
 }
 
-LabIdRecord AllocateLabId(Database& db, ConfigStore& config, const QString& workstationNo,
-                          const QDate& today, const QString& programFolder)
+QString NextIdxQuery()
 {
-    const ResultRows r = db.select(QStringLiteral("SELECT * FROM GET_NEXT_IDX"));
+    return QStringLiteral("SELECT * FROM GET_NEXT_IDX");
+}
+
+LabIdRecord LabIdsFromNextIdx(const ResultRows& r, const QString& workstationNo, const QDate& today,
+                              const QString& programFolder)
+{
     if (r.isEmpty() || r.value(0, QStringLiteral("IDX")).isNull())
         throw KestrovaError(QStringLiteral("GET_NEXT_IDX returned no index."));
     const qint64 idx = r.value(0, QStringLiteral("IDX")).toLongLong();
@@ -87,6 +91,14 @@ LabIdRecord AllocateLabId(Database& db, ConfigStore& config, const QString& work
         throw KestrovaError(
             QStringLiteral("No specimen id can be made from the digits %1.").arg(digits));
     journal.record(today, prefix, slot);
+    return rec;
+}
+
+LabIdRecord AllocateLabId(Database& db, ConfigStore& config, const QString& workstationNo,
+                          const QDate& today, const QString& programFolder)
+{
+    const LabIdRecord rec =
+        LabIdsFromNextIdx(db.select(NextIdxQuery()), workstationNo, today, programFolder);
     config.AddConfig(Config::LastLabId, rec.RLABID);
     return rec;
 }

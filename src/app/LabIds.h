@@ -5,6 +5,7 @@
 
 class ConfigStore;
 class Database;
+struct ResultRows;
 
 // The ids of a new patient: LABID and PAT_IDX (equal) and the specimen id
 // RLABID that the laboratory knows.
@@ -26,6 +27,16 @@ struct LabIdRecord
 // when no id can be made.
 LabIdRecord AllocateLabId(Database& db, ConfigStore& config, const QString& workstationNo,
                           const QDate& today, const QString& programFolder);
+
+// The query AllocateLabId takes the index from.
+QString NextIdxQuery();
+
+// The ids of a new patient from the rows of NextIdxQuery, as AllocateLabId
+// makes them (the specimen id written to the journal before it is
+// returned), for a caller that runs the query and remembers LAST.LABID in a
+// transaction of its own. Throws KestrovaError when no id can be made.
+LabIdRecord LabIdsFromNextIdx(const ResultRows& nextIdx, const QString& workstationNo,
+                              const QDate& today, const QString& programFolder);
 
 // The decimal digits AllocateLabId turns into RLABID.
 QString LabIdDigits(const QString& workstationNo, const QDate& today, qint64 idx);

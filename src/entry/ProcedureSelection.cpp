@@ -143,12 +143,15 @@ int CountUsedProcedures(const TDM& dm)
     return r.value(0, QStringLiteral("N")).toInt();
 }
 
+QString ProcedureCodeQuery()
+{
+    return QStringLiteral(
+        "Select genericcode from procedures where genericcode=cast(? as varchar(1000))");
+}
+
 QString FindProcedureCode(const TDM& dm, const QString& code)
 {
-    const ResultRows r = dm.ibdb.select(
-        QStringLiteral(
-            "Select genericcode from procedures where genericcode=cast(? as varchar(1000))"),
-        {code});
+    const ResultRows r = dm.ibdb.select(ProcedureCodeQuery(), {code});
     return r.isEmpty() ? QString() : r.value(0, QStringLiteral("GENERICCODE")).toString();
 }
 

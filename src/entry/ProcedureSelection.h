@@ -57,6 +57,8 @@ void DeleteProcedures(TDM& dm, const QString& mode);
 int CountUsedProcedures(const TDM& dm);
 // The code as stored in the catalogue, or empty when it is not there.
 QString FindProcedureCode(const TDM& dm, const QString& code);
+// The query FindProcedureCode asks with, the code its one value.
+QString ProcedureCodeQuery();
 
 // One item of the selection panel: the procedure's code and the text shown,
 // "CODE-Description". The code travels with the item, so a code that holds

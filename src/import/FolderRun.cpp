@@ -16,7 +16,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/db/ConflictRetry.h"
 #include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/DirectTransaction.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -112,8 +112,10 @@ bool FolderRun::Begin(const QString& mask, bool autoPrint)
         return false;
     }
     archive_ = std::make_unique<OrderArchive>(dm_.ImportDir);
-    for (const QString& promised : ImportJournal(dm_.ibdb).archiveNames(folder_))
+    for (const QString& promised : session_.journal().archiveNames(folder_))
         archive_->reserve(promised);
+    // the statements of every file's patient, prepared once for the run
+    session_.statements();
     bool sized = false;
     maxSize_ = dm_.config().GetConfig(Config::ImportMaxFileSize).trimmed().toLongLong(&sized);
     if (!sized || maxSize_ <= 0)
@@ -350,11 +352,11 @@ void FolderRun::handle(const FolderEntry& entry)
 bool FolderRun::importClaimed(OrderFile& file, bool takenOver, QString& archiveName)
 {
     // one transaction for the file: its reads, its patient and its record
-    Transaction work(dm_.ibdb);
+    DirectTransaction work(dm_.ibdb);
     session_.work = &work;
     const auto noWork = qScopeGuard([this] { session_.work = nullptr; });
-    ImportJournal journal(dm_.ibdb);
-    if (const std::optional<ImportJournal::Entry> known = journal.find(file.key)) {
+    ImportJournal& journal = session_.journal();
+    if (const std::optional<ImportJournal::Entry> known = journal.find(work, file.key)) {
         const bool copied = archive_->holds(known->archiveName, file.bytes);
         if (known->labId || !copied || takenOver) {
             work.rollback();
@@ -378,7 +380,7 @@ bool FolderRun::importClaimed(OrderFile& file, bool takenOver, QString& archiveN
             return finishFile(file, known->archiveName);
         }
         // a file that gave no patient, dropped again: it is read anew
-        journal.forget(file.key);
+        journal.forget(work, file.key);
     }
 
     // the archive name is taken once, whatever number of attempts it needs
@@ -399,7 +401,7 @@ bool FolderRun::importClaimed(OrderFile& file, bool takenOver, QString& archiveN
     const bool stored = parser_.Loaded() ? ImportHl7File(session_, file, parser_, autoPrint_)
                                          : ImportCommaFile(session_, file, autoPrint_);
     if (!stored) {
-        journal.record(record, dm_.clock().now());
+        journal.record(work, record, dm_.clock().now());
         session_.beforeCommit();
         work.commit();
     }
@@ -442,7 +444,7 @@ void FolderRun::Finish()
         try {
             RetryOnConflict(
                 [this] {
-                    ImportJournal(dm_.ibdb).forgetDecidedBefore(
+                    session_.journal().forgetDecidedBefore(
                         dm_.clock().now().addDays(-ImportJournal::kKeepDays));
                 },
                 kImportConflictAttempts);

@@ -45,6 +45,8 @@ struct OrderFile;
 // that cannot be evaluated stops the run: every file not yet decided on
 // stays. Every line of the log also goes to the day's file below
 // import/ (ImportLogFile). One run at a time works on a program folder.
+// The statements a file runs are prepared once, when the run begins, and
+// run in each file's own transaction (ImportStatements).
 class FolderRun
 {
 public:

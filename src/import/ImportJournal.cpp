@@ -1,13 +1,38 @@
 #include "import/ImportJournal.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DirectStatement.h"
 
-std::optional<ImportJournal::Entry> ImportJournal::find(const QString& key) const
+struct ImportJournal::Statements
 {
-    const ResultRows r =
-        db_.select(QStringLiteral("SELECT FILE_NAME, ARCHIVE_NAME, LABID, DECIDED_AT FROM "
-                                  "IMPORTED_FILES WHERE FILE_KEY = ?"),
-                   {key});
+    explicit Statements(DirectTransaction& prepare)
+        : find(prepare, QStringLiteral("SELECT FILE_NAME, ARCHIVE_NAME, LABID, DECIDED_AT FROM "
+                                       "IMPORTED_FILES WHERE FILE_KEY = ?")),
+          record(prepare,
+                 QStringLiteral("INSERT INTO IMPORTED_FILES (FILE_KEY, FILE_NAME, "
+                                "ARCHIVE_NAME, LABID, DECIDED_AT) VALUES (?, ?, ?, ?, ?)")),
+          forget(prepare, QStringLiteral("DELETE FROM IMPORTED_FILES WHERE FILE_KEY = ?"))
+    {}
+
+    DirectStatement find;
+    DirectStatement record;
+    DirectStatement forget;
+};
+
+ImportJournal::ImportJournal(Database& db) : db_(db) {}
+
+ImportJournal::~ImportJournal() = default;
+
+ImportJournal::Statements& ImportJournal::statements(DirectTransaction& work)
+{
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(work);
+    return *statements_;
+}
+
+std::optional<ImportJournal::Entry> ImportJournal::find(DirectTransaction& work, const QString& key)
+{
+    const ResultRows r = statements(work).find.run(work, {key});
     if (r.isEmpty())
         return std::nullopt;
     Entry e;
@@ -21,12 +46,11 @@ std::optional<ImportJournal::Entry> ImportJournal::find(const QString& key) cons
     return e;
 }
 
-void ImportJournal::record(const Entry& entry, const QDateTime& when)
+void ImportJournal::record(DirectTransaction& work, const Entry& entry, const QDateTime& when)
 {
-    db_.execute(QStringLiteral("INSERT INTO IMPORTED_FILES (FILE_KEY, FILE_NAME, ARCHIVE_NAME, "
-                               "LABID, DECIDED_AT) VALUES (?, ?, ?, ?, ?)"),
-                {entry.key, entry.fileName, entry.archiveName,
-                 entry.labId ? QVariant(*entry.labId) : QVariant(QMetaType(QMetaType::Int)), when});
+    statements(work).record.run(
+        work, {entry.key, entry.fileName, entry.archiveName,
+               entry.labId ? QVariant(*entry.labId) : QVariant(QMetaType(QMetaType::Int)), when});
 }
 
 QStringList ImportJournal::archiveNames(const QString& folder) const
@@ -40,9 +64,9 @@ QStringList ImportJournal::archiveNames(const QString& folder) const
     return names;
 }
 
-void ImportJournal::forget(const QString& key)
+void ImportJournal::forget(DirectTransaction& work, const QString& key)
 {
-    db_.execute(QStringLiteral("DELETE FROM IMPORTED_FILES WHERE FILE_KEY = ?"), {key});
+    statements(work).forget.run(work, {key});
 }
 
 void ImportJournal::forgetDecidedBefore(const QDateTime& when)

@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class Database;
+class DirectTransaction;
 
 // The import's record of the order files it has decided on (the table
 // IMPORTED_FILES), by the bytes of each file. A file's row is written in the
@@ -29,18 +31,28 @@ public:
 
     static constexpr int kKeepDays = 7;
 
-    explicit ImportJournal(Database& db) : db_(db) {}
+    explicit ImportJournal(Database& db);
+    ~ImportJournal();
+    ImportJournal(const ImportJournal&) = delete;
+    ImportJournal& operator=(const ImportJournal&) = delete;
 
-    std::optional<Entry> find(const QString& key) const;
-    // Adds the row (in the transaction open on the connection, if any).
-    void record(const Entry& entry, const QDateTime& when);
+    // A file's row, read, added and removed in the file's transaction; their
+    // statements are prepared on the first of these calls and kept as long
+    // as the journal (a folder run).
+    std::optional<Entry> find(DirectTransaction& work, const QString& key);
+    void record(DirectTransaction& work, const Entry& entry, const QDateTime& when);
+    // Removes a row (a file that gave no patient, read again).
+    void forget(DirectTransaction& work, const QString& key);
+
     // The archive names the rows of a folder promise.
     QStringList archiveNames(const QString& folder) const;
-    // Removes a row (a file that gave no patient, read again).
-    void forget(const QString& key);
     // Removes the rows decided before the time.
     void forgetDecidedBefore(const QDateTime& when);
 
 private:
+    struct Statements;
+    Statements& statements(DirectTransaction& work);
+
     Database& db_;
+    std::unique_ptr<Statements> statements_;
 };

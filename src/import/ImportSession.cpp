@@ -1,14 +1,29 @@
 #include "import/ImportSession.h"
 
+#include "app/ConfigStore.h"
+#include "app/LabIds.h"
 #include "app/Tdm.h"
-#include "entry/PatientIds.h"
-#include "entry/ProcedureSelection.h"
+#include "import/ImportStatements.h"
 #include "platform/core/Clock.h"
+#include "platform/db/DirectTransaction.h"
 #include "printing/ContextLabels.h"
 
 ImportSession::ImportSession(TDM& dm, LogListener listener)
-    : dm_(dm), listener_(std::move(listener))
+    : dm_(dm), listener_(std::move(listener)), journal_(dm.ibdb)
 {}
+
+ImportSession::~ImportSession() = default;
+
+ImportStatements& ImportSession::statements()
+{
+    if (!statements_) {
+        dm_.config().TakeSharedSettings();
+        DirectTransaction prepare(dm_.ibdb);
+        statements_ = std::make_unique<ImportStatements>(prepare);
+        prepare.commit();
+    }
+    return *statements_;
+}
 
 void ImportSession::log(const QString& line)
 {
@@ -47,14 +62,22 @@ QString ImportSession::accountNo() const
     return dm_.account.AccountNo;
 }
 
-QString ImportSession::findProcedure(const QString& code) const
+QString ImportSession::findProcedure(const QString& code)
 {
-    return FindProcedureCode(dm_, code);
+    ImportStatements& lookup = statements();
+    if (work)
+        return lookup.findProcedure(*work, code);
+    DirectTransaction own(dm_.ibdb);
+    return lookup.findProcedure(own, code);
 }
 
-LabIdRecord ImportSession::nextLabId()
+LabIdRecord ImportSession::nextLabId(DirectTransaction& transaction)
 {
-    return NextLabId(dm_);
+    const LabIdRecord ids =
+        LabIdsFromNextIdx(statements().nextIdx(transaction), dm_.account.WorkstationNo,
+                          dm_.clock().today(), dm_.ExeDir);
+    statements().rememberLastLabId(transaction, dm_.config().workstation(), ids.RLABID);
+    return ids;
 }
 
 void ImportSession::printLabels(int labId)

@@ -6,10 +6,12 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Database;
+class DirectTransaction;
+class ImportStatements;
 class TDM;
-class Transaction;
 class ValidationLibrary;
 struct LabIdRecord;
 
@@ -24,6 +26,9 @@ public:
     using LogListener = std::function<void(const QString& line)>;
 
     explicit ImportSession(TDM& dm, LogListener listener = {});
+    ~ImportSession();
+    ImportSession(const ImportSession&) = delete;
+    ImportSession& operator=(const ImportSession&) = delete;
 
     // Appends one line, ended by carriage return and line feed, to the log
     // of the run, and hands it to the listener.
@@ -40,10 +45,20 @@ public:
     QDateTime now() const;
     // The account number the patients are stored under.
     QString accountNo() const;
+    // The statements of a patient's store, prepared on the first call (a
+    // folder run makes it when it begins, before any file's transaction)
+    // and kept for the session. The workstation takes its shared settings
+    // first, so that its LAST.LABID row is there for every transaction.
+    ImportStatements& statements();
+    // The record of the files decided on; its statements are kept for the
+    // session too.
+    ImportJournal& journal() { return journal_; }
+
     // The catalogue's code equal to the code; empty when there is none.
-    QString findProcedure(const QString& code) const;
-    // New numbers for a patient.
-    LabIdRecord nextLabId();
+    // Asked in the file's transaction (work), else in one of its own.
+    QString findProcedure(const QString& code);
+    // New numbers for a patient, in the transaction.
+    LabIdRecord nextLabId(DirectTransaction& transaction);
     // Prints the labels of a stored patient.
     void printLabels(int labId);
 
@@ -54,7 +69,7 @@ public:
     // and the patient's rows take one transaction of the database (each
     // transaction costs forced writes of its own); the patient's store
     // commits it. Null: the store runs a transaction of its own.
-    Transaction* work = nullptr;
+    DirectTransaction* work = nullptr;
     // Called just before the patient's transaction commits; throws to keep
     // it from being committed (the folder run checks that the file is still
     // as it was read and that no one is writing it).
@@ -64,4 +79,6 @@ private:
     TDM& dm_;
     LogListener listener_;
     QString log_;
+    ImportJournal journal_;
+    std::unique_ptr<ImportStatements> statements_;
 };

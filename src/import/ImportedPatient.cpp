@@ -1,11 +1,11 @@
 #include "import/ImportedPatient.h"
 
-#include "entry/PatientIds.h"
+#include "app/LabIds.h"
 #include "import/ImportSession.h"
+#include "import/ImportStatements.h"
 #include "platform/core/Error.h"
-#include "platform/db/Database.h"
+#include "platform/db/DirectTransaction.h"
 #include "platform/db/LockWaitLimit.h"
-#include "platform/db/Transaction.h"
 
 #include <optional>
 
@@ -35,22 +35,14 @@ QVariant accountNumber(const QString& accountNo)
     return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
 }
 
-const QString kInsertHl7 = QStringLiteral(
-    "INSERT INTO PATFILE (RLABID,LABID,PNAME,PLAST,BDATE,SEX,AGE,AGEU,MEDINSURANCE,ACCOUNT,WDATE,"
-    "PHYSICIAN,EXLABID,LOCATION,ROOM,SS,NOTES,PARAMS,PAT_IDX,INSID,PAYERID,MEMBERID,XLIST,HL7ZE) "
-    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULL)");
-const QString kInsertComma = QStringLiteral(
-    "INSERT INTO PATFILE (RLABID,LABID,PNAME,PLAST,BDATE,SEX,AGE,AGEU,MEDINSURANCE,ACCOUNT,WDATE,"
-    "PHYSICIAN,EXLABID,LOCATION,ROOM,SS,NOTES,PARAMS,PAT_IDX) "
-    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-
 int storePatient(ImportSession& session, const ImportedPatient& p)
 {
-    Database& db = session.db();
-    std::optional<Transaction> own;
+    ImportStatements& statements = session.statements();
+    std::optional<DirectTransaction> own;
     if (!session.work)
-        own.emplace(db);
-    const LabIdRecord ids = session.nextLabId();
+        own.emplace(session.db());
+    DirectTransaction& work = session.work ? *session.work : *own;
+    const LabIdRecord ids = session.nextLabId(work);
     QVariantList values{ids.RLABID,
                         ids.LABID,
                         p.pname,
@@ -72,21 +64,18 @@ int storePatient(ImportSession& session, const ImportedPatient& p)
                         ids.PAT_IDX};
     if (p.hl7)
         values << p.insid << p.payerid << p.memberid << p.xlist;
-    db.execute(p.hl7 ? kInsertHl7 : kInsertComma, values);
+    statements.insertPatient(work, p.hl7, values);
     for (const QString& code : p.codes)
-        db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {ids.PAT_IDX, code});
-    if (!p.message.trimmed().isEmpty()) {
-        db.execute(QStringLiteral("delete from messages where IDX=?"), {ids.LABID});
-        db.execute(QStringLiteral("INSERT INTO MESSAGES(IDX,MESS) VALUES (?,?)"),
-                   {ids.LABID, p.message});
-    }
+        statements.addProcedure(work, ids.PAT_IDX, code);
+    if (!p.message.trimmed().isEmpty())
+        statements.replaceMessage(work, ids.LABID, p.message);
     if (session.fileRecord) {
         session.fileRecord->labId = ids.LABID;
-        ImportJournal(db).record(*session.fileRecord, session.now());
+        session.journal().record(work, *session.fileRecord, session.now());
     }
     if (session.beforeCommit)
         session.beforeCommit();
-    (session.work ? *session.work : *own).commit();
+    work.commit();
     return ids.LABID;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/EmbeddedEngine.h"
+#include "platform/db/FirebirdApi.h"
 #include "platform/db/SqlText.h"
 
 #include <QAtomicInt>
@@ -24,17 +25,9 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
-// Firebird's SQLCODE -913 (deadlock, update conflict with a concurrent
-// update) and its lock conflict of a transaction that does not wait.
 bool isConflict(const QSqlError& e)
 {
-    if (e.nativeErrorCode() == QStringLiteral("-913"))
-        return true;
-    const QString text = e.databaseText();
-    return text.contains(QStringLiteral("update conflicts with concurrent update"),
-                         Qt::CaseInsensitive) ||
-           text.contains(QStringLiteral("lock conflict on no wait transaction"),
-                         Qt::CaseInsensitive);
+    return IsFirebirdConflict(e.nativeErrorCode().toLong(), e.databaseText());
 }
 
 // The error of a statement as the exception callers tell apart.
@@ -52,20 +45,6 @@ QString placeholders(qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         q << QStringLiteral("?");
     return q.join(QLatin1Char(','));
-}
-
-// Firebird's messages for a status vector, joined by blanks.
-QString statusText(const ISC_STATUS* status)
-{
-    char buffer[1024];
-    QString text;
-    const ISC_STATUS* vector = status;
-    while (fb_interpret(buffer, sizeof buffer, &vector)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromLocal8Bit(buffer);
-    }
-    return text;
 }
 
 // A local file that the embedded engine may not open for this user ends
@@ -302,8 +281,8 @@ void Database::create(const QString& spec, const QString& user, const QString& p
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
-        throw KestrovaError(
-            QStringLiteral("Cannot create the database \"%1\": %2").arg(spec, statusText(status)));
+        throw KestrovaError(QStringLiteral("Cannot create the database \"%1\": %2")
+                                .arg(spec, FirebirdStatusText(status)));
     isc_detach_database(status, &db);
 }
 
@@ -320,7 +299,7 @@ void Database::drop(const QString& spec, const QString& user, const QString& pas
     if (isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()),
                             dpb.constData()) ||
         isc_drop_database(status, &db)) {
-        const QString text = statusText(status);
+        const QString text = FirebirdStatusText(status);
         if (db)
             isc_detach_database(status, &db);
         throw KestrovaError(

@@ -1,21 +1,11 @@
 #include "platform/db/LockWaitLimit.h"
 
-#include "platform/db/Database.h"
-
-#include <QSqlDriver>
-#include <QVariant>
-#include <cstring>
-#include <ibase.h>
+#include "platform/db/FirebirdApi.h"
 
 LockWaitLimit::LockWaitLimit(Database& db, std::chrono::milliseconds limit)
 {
     // the driver's attachment handle, the one the cancel must name
-    const QVariant handle = db.handle().driver() ? db.handle().driver()->handle() : QVariant();
-    isc_db_handle attachment = 0;
-    // the driver hands it out as its own type name or as the integer it is
-    if (handle.isValid() && (std::strcmp(handle.typeName(), "isc_db_handle") == 0 ||
-                             handle.metaType().sizeOf() == int(sizeof(isc_db_handle))))
-        attachment = *static_cast<const isc_db_handle*>(handle.constData());
+    isc_db_handle attachment = FirebirdAttachment(db);
     if (!attachment)
         return;
     watch_ = std::thread([this, limit, attachment]() mutable {

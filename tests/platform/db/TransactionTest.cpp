@@ -2,6 +2,7 @@
 // embedded database.
 #include "platform/db/Transaction.h"
 
+#include "CommittedRows.h"
 #include "TestFolder.h"
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
@@ -29,13 +30,7 @@ protected:
     // What a second connection sees: only committed rows.
     QStringList committedNames()
     {
-        Database other;
-        openTestDatabase(other, path);
-        QStringList names;
-        for (const QVariantList& row :
-             other.select(QStringLiteral("SELECT NAME FROM T ORDER BY ID")).rows)
-            names << row[0].toString();
-        return names;
+        return CommittedValues(path, QStringLiteral("SELECT NAME FROM T ORDER BY ID"));
     }
 
     TestFolder folder;
