@@ -50,6 +50,7 @@ constexpr Probe kProbes[SchemaUpgrade::StepCount] = {
     {"WORKSTATION_CONFIG", "WORKSTATION"},
     {"SEND_LOCK", "HOLDER"},
     {"PATFILEDAILY_LIST_CHANGED", "", Probe::Trigger},
+    {"PAT_EXPORT", "lines found through the patient index", Probe::ProcedureComment},
 };
 
 const Probe& probeOf(int step)

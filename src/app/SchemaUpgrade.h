@@ -13,7 +13,7 @@ class SchemaUpgrade
 {
 public:
     // The steps are numbered 1 to StepCount and run in that order.
-    static constexpr int StepCount = 8;
+    static constexpr int StepCount = 9;
 
     SchemaUpgrade(const QString& databasePath, const QString& user, const QString& password);
 

@@ -75,7 +75,7 @@ TEST(SchemaUpgrade, OldDatabaseReceivesEveryStepInOrder)
     Database db;
     openTestDatabase(db, path);
     QList<QStringList> outputs;
-    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(runSteps(path, &db, &outputs), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_EQ(outputs.size(), SchemaUpgrade::StepCount);
     EXPECT_FALSE(outputs[1].contains(QStringLiteral("HL7ZE")));
     EXPECT_TRUE(outputs[1].contains(QStringLiteral("RLABID")));
@@ -103,12 +103,13 @@ TEST(SchemaUpgrade, OnlyTheMissingStepRuns)
     {
         Database db;
         openTestDatabase(db, path);
-        db.execute(QStringLiteral(
-            "ALTER TABLE PATFILE ADD RLABID VARCHAR(15), ADD HL7ZE BLOB SUB_TYPE 1"));
+        // the columns steps 2 and 3 leave, which the later procedures read
+        db.execute(QStringLiteral("ALTER TABLE PATFILE ADD XLIST BLOB SUB_TYPE 1, ADD RLABID "
+                                  "VARCHAR(15), ADD HL7ZE BLOB SUB_TYPE 1"));
         db.execute(
             QStringLiteral("COMMENT ON PROCEDURE GET_BARCODES IS 'groups continue across rows'"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 4, 6, 7, 8}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 4, 6, 7, 8, 9}));
 }
 
 TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
@@ -120,7 +121,7 @@ TEST(SchemaUpgrade, ColumnsThatAlreadyExistAreSkipped)
         db->execute(QStringLiteral("ALTER TABLE MESSAGES ADD XTRA VARCHAR(10)"));
         db->execute(QStringLiteral("ALTER TABLE PROCEDURES ADD PARAM2 VARCHAR(10)"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     const auto db = openDatabase(path);
     for (const char* column : {"INSID", "CLIENT_CLIA", "RLABID", "HL7ZE"})
         EXPECT_TRUE(hasColumn(*db, QStringLiteral("PATFILE"), QString::fromLatin1(column)))
@@ -149,7 +150,7 @@ TEST(SchemaUpgrade, StepStoppedHalfWayIsCompletedByTheNextRun)
         allowRefusedChanges(*db);
     }
 
-    EXPECT_EQ(runSteps(path), (QList<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(runSteps(path), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9}));
     const auto db = openDatabase(path);
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("RLABID")));
     EXPECT_TRUE(hasColumn(*db, QStringLiteral("V_DAILY"), QStringLiteral("STEMP")));
@@ -227,7 +228,7 @@ TEST(SchemaUpgrade, AnOlderDatabaseKeepsItsRows)
                               QStringLiteral("first line\r\nsecond line")});
         db->execute(QStringLiteral("INSERT INTO MESSAGES (IDX, MESS) VALUES (41, 'OBX|1|ST|x')"));
     }
-    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(runSteps(path), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
     const auto db = openDatabase(path);
     const ResultRows patient = db->select(

@@ -2,7 +2,9 @@
 
 void DocumentPrinter::print(const PageDocument& document) const
 {
-    spooler_.SendPdfJob(document.printer, document.title, document.toPdf());
+    // written straight onto the job: a long report is never held whole
+    spooler_.SendPdfJob(document.printer, document.title,
+                        [&document](QIODevice& job) { document.writePdf(job); });
 }
 
 bool DocumentPrinter::show(const PageDocument& document) const

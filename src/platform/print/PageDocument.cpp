@@ -166,8 +166,14 @@ QByteArray PageDocument::toPdf() const
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
+    writePdf(buffer);
+    return pdf;
+}
+
+void PageDocument::writePdf(QIODevice& device) const
+{
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&device);
         writer.setResolution(kPdfDpi);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Kestrova"));
@@ -181,7 +187,6 @@ QByteArray PageDocument::toPdf() const
             renderPage(i, painter, kPdfDpi);
         }
     }
-    return pdf;
 }
 
 void PageDocument::savePdf(const QString& path) const

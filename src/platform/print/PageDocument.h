@@ -12,6 +12,7 @@
 #include <variant>
 
 class QFont;
+class QIODevice;
 class QPainter;
 
 // A face and size of the text on a page.
@@ -80,6 +81,10 @@ public:
 
     // Every page as one PDF document.
     QByteArray toPdf() const;
+    // The same written to an open device as it is produced (a print job's
+    // connection), without the whole file held in memory. A write the
+    // device refuses is the device's to report.
+    void writePdf(QIODevice& device) const;
     // The PDF written to a file, replacing it in one step; throws
     // KestrovaError with the reason when it cannot be written.
     void savePdf(const QString& path) const;

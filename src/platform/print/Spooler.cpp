@@ -2,6 +2,7 @@
 
 #include "platform/print/PrintErrors.h"
 
+#include <QIODevice>
 #include <cups/cups.h>
 #include <memory>
 
@@ -81,6 +82,55 @@ IppPtr printerAttributes(http_t* http, const QString& name, const char* const* a
     return response;
 }
 
+// The document of a started job: what is written goes to the spooler in
+// pieces of 64 KB as it comes, and a write the connection refuses fails
+// this one and every later one.
+class JobDevice final : public QIODevice
+{
+public:
+    explicit JobDevice(http_t* http) : http_(http) { open(QIODevice::WriteOnly); }
+
+    // Sends what is still held; false when any part did not reach the
+    // spooler.
+    bool finish() { return flushHeld() && ok_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (!ok_)
+            return -1;
+        if (held_.size() + size > Piece && !flushHeld())
+            return -1;
+        if (size >= Piece)
+            return send(data, size) ? size : -1;
+        held_.append(data, size);
+        return size;
+    }
+
+private:
+    static constexpr qint64 Piece = 64 * 1024;
+
+    bool send(const char* data, qint64 size)
+    {
+        ok_ = ok_ &&
+              cupsWriteRequestData(http_, data, static_cast<size_t>(size)) == HTTP_STATUS_CONTINUE;
+        return ok_;
+    }
+    bool flushHeld()
+    {
+        if (held_.isEmpty())
+            return ok_;
+        const bool sent = send(held_.constData(), held_.size());
+        held_.clear();
+        return sent;
+    }
+
+    http_t* http_;
+    QByteArray held_;
+    bool ok_ = true;
+};
+
 } // namespace
 
 Spooler::Spooler(QString server) : server_(std::move(server)) {}
@@ -88,17 +138,23 @@ Spooler::Spooler(QString server) : server_(std::move(server)) {}
 void Spooler::SendRawJob(const QString& printerName, const QString& title,
                          const QByteArray& data) const
 {
-    sendDocument(printerName, title, data, CUPS_FORMAT_RAW);
+    sendDocument(printerName, title, CUPS_FORMAT_RAW, [&data](QIODevice& job) { job.write(data); });
 }
 
 void Spooler::SendPdfJob(const QString& printerName, const QString& title,
                          const QByteArray& pdf) const
 {
-    sendDocument(printerName, title, pdf, CUPS_FORMAT_PDF);
+    sendDocument(printerName, title, CUPS_FORMAT_PDF, [&pdf](QIODevice& job) { job.write(pdf); });
 }
 
-void Spooler::sendDocument(const QString& printerName, const QString& title, const QByteArray& data,
-                           const char* format) const
+void Spooler::SendPdfJob(const QString& printerName, const QString& title,
+                         const std::function<void(QIODevice&)>& write) const
+{
+    sendDocument(printerName, title, CUPS_FORMAT_PDF, write);
+}
+
+void Spooler::sendDocument(const QString& printerName, const QString& title, const char* format,
+                           const std::function<void(QIODevice&)>& write) const
 {
     const QString name = printerName.isEmpty() ? GetDefaultPrinterName() : printerName;
     if (!hasPrinter(name))
@@ -116,18 +172,24 @@ void Spooler::sendDocument(const QString& printerName, const QString& title, con
         throw failed;
     // Once the job exists it is either completed or cancelled, so that a
     // half-written label never reaches the printer.
+    const auto cancel = [&] { cupsCancelJob2(http.get(), queue.constData(), job, 0); };
     if (cupsStartDocument(http.get(), queue.constData(), job, jobTitle.constData(), format, 1) !=
         HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(http.get(), queue.constData(), job, 0);
+        cancel();
         throw failed;
     }
-    const bool written =
-        cupsWriteRequestData(http.get(), data.constData(), static_cast<size_t>(data.size())) ==
-        HTTP_STATUS_CONTINUE;
+    JobDevice device(http.get());
+    try {
+        write(device);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    const bool written = device.finish();
     const bool finished =
         cupsFinishDocument(http.get(), queue.constData()) <= IPP_STATUS_OK_CONFLICTING;
     if (!written || !finished) {
-        cupsCancelJob2(http.get(), queue.constData(), job, 0);
+        cancel();
         throw failed;
     }
 }

@@ -4,7 +4,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 // The print spooler (CUPS): raw jobs for label printers, documents (PDF) for
 // drawn labels and reports, the list of installed printers, the default
@@ -28,6 +31,13 @@ public:
     // The same for a PDF document, which the queue's driver converts for its
     // printer.
     void SendPdfJob(const QString& printerName, const QString& title, const QByteArray& pdf) const;
+    // The same for a PDF that `write` produces onto the job's connection as
+    // it goes (a long report), so that the spooler receives it while it is
+    // written and the whole file is never held in memory. The job is
+    // cancelled when the connection fails or `write` throws (the exception
+    // passes on).
+    void SendPdfJob(const QString& printerName, const QString& title,
+                    const std::function<void(QIODevice&)>& write) const;
 
     // The name of the default printer; throws ERAWPrintErrorPrinterName
     // "No default printer found." when there is none (or no spooler).
@@ -62,8 +72,8 @@ public:
     const QString& server() const { return server_; }
 
 private:
-    void sendDocument(const QString& printerName, const QString& title, const QByteArray& data,
-                      const char* format) const;
+    void sendDocument(const QString& printerName, const QString& title, const char* format,
+                      const std::function<void(QIODevice&)>& write) const;
 
     QString server_;
 };

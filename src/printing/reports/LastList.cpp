@@ -26,26 +26,41 @@ QString ListTimeText(const QDateTime& moment)
 
 bool SaveLastList(const ReportSources& sources, const std::optional<QList<int>>& onlyLabIds)
 {
-    MemTable lines = sources.db.selectTable(QStringLiteral("SELECT * FROM V_DAILY ORDER BY LABID"));
-    if (onlyLabIds) {
-        const QSet<int> wanted(onlyLabIds->begin(), onlyLabIds->end());
-        for (int row = lines.rowCount() - 1; row >= 0; --row)
-            if (!wanted.contains(lines.value(row, QStringLiteral("LABID")).toInt()))
-                lines.removeRow(row);
+    // the list as the copy's bytes; the table itself is let go before the
+    // copy is written and read back, so a large list is not held twice
+    QByteArray bytes;
+    int lineCount = 0;
+    {
+        MemTable lines =
+            sources.db.selectTable(QStringLiteral("SELECT * FROM V_DAILY ORDER BY LABID"));
+        if (onlyLabIds) {
+            const QSet<int> wanted(onlyLabIds->begin(), onlyLabIds->end());
+            for (int row = lines.rowCount() - 1; row >= 0; --row)
+                if (!wanted.contains(lines.value(row, QStringLiteral("LABID")).toInt()))
+                    lines.removeRow(row);
+        }
+        lineCount = lines.rowCount();
+        if (lineCount == 0)
+            return false;
+        bytes = lines.toDocument();
     }
-    if (lines.rowCount() == 0)
-        return false;
     const QString path = LastListPath(sources.programFolder);
-    lines.saveToFile(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw KestrovaError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
     // The copy is what prints once the list is cleared: it must hold every
-    // line before anything relies on it.
-    MemTable back;
-    back.loadFromFile(path);
-    if (back.rowCount() != lines.rowCount())
+    // line before anything relies on it. Read back, it is the bytes written;
+    // only a copy that differs is read as a list, to tell what it holds.
+    QByteArray written;
+    if (!readRegularFile(path, written) || written != bytes) {
+        MemTable back;
+        back.loadFromFile(path);
         throw KestrovaError(QStringLiteral("The order list copy \"%1\" holds %2 of %3 lines.")
                                 .arg(path)
                                 .arg(back.rowCount())
-                                .arg(lines.rowCount()));
+                                .arg(lineCount));
+    }
     sources.config.AddConfig(Config::ListTime, ListTimeText(sources.clock.now()));
     return true;
 }

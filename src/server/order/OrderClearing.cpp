@@ -4,6 +4,9 @@
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 // Runs the clearing between closing and reopening the list.
 template <typename F> void withListClosed(Database& db, PatientList& patients, F&& clear)
@@ -29,28 +32,50 @@ template <typename F> void withListClosed(Database& db, PatientList& patients, F
     reopen();
 }
 
-// Runs the statement, prepared once, for each id: each run finds its rows
-// through an index, which costs far less than IN lists or sub-selects that
-// the server evaluates for every row of the table.
-void deleteEach(Database& db, const QString& statement, const QList<int>& ids, int marksPerId = 1)
+// Runs the statement once for each slice of the ids: "%1" in it stands for
+// the slice's "?" marks, given as an IN list of the indexed key (which the
+// server answers through the index, one look-up per id). Slices keep the
+// round trips few, the 10,000 lines of a list of 2,000 patients in 40 runs,
+// with at most two statements prepared (a full slice and the last, shorter
+// one).
+void deleteInSlices(Database& db, const QString& statement, const QList<int>& ids)
 {
-    PreparedStatement remove(db, statement);
-    for (int id : ids)
-        remove.execute(QVariantList(marksPerId, id));
+    constexpr qsizetype Slice = 250;
+    const auto marks = [](qsizetype count) {
+        QString text = QStringLiteral("?");
+        for (qsizetype i = 1; i < count; ++i)
+            text += QStringLiteral(",?");
+        return text;
+    };
+    std::optional<PreparedStatement> full;
+    for (qsizetype at = 0; at < ids.size(); at += Slice) {
+        const qsizetype count = std::min(Slice, ids.size() - at);
+        QVariantList values;
+        values.reserve(count);
+        for (qsizetype i = at; i < at + count; ++i)
+            values.append(ids[i]);
+        if (count < Slice) {
+            PreparedStatement(db, statement.arg(marks(count))).execute(values);
+            continue;
+        }
+        if (!full)
+            full.emplace(db, statement.arg(marks(Slice)));
+        full->execute(values);
+    }
 }
 
 // The patients given that still have no procedure line, with their messages.
 void deleteLineless(Database& db, const QList<int>& labIds)
 {
-    deleteEach(db,
-               QStringLiteral("DELETE FROM MESSAGES WHERE IDX = ? AND EXISTS (SELECT 1 FROM "
-                              "PATFILE P WHERE P.LABID = ? AND NOT EXISTS (SELECT 1 FROM "
-                              "PATFILEDAILY D WHERE D.PAT_IDX = P.PAT_IDX))"),
-               labIds, 2);
-    deleteEach(db,
-               QStringLiteral("DELETE FROM PATFILE WHERE LABID = ? AND NOT EXISTS (SELECT 1 FROM "
-                              "PATFILEDAILY D WHERE D.PAT_IDX = PATFILE.PAT_IDX)"),
-               labIds);
+    deleteInSlices(db,
+                   QStringLiteral("DELETE FROM MESSAGES M WHERE M.IDX IN (%1) AND EXISTS (SELECT 1 "
+                                  "FROM PATFILE P WHERE P.LABID = M.IDX AND NOT EXISTS (SELECT 1 "
+                                  "FROM PATFILEDAILY D WHERE D.PAT_IDX = P.PAT_IDX))"),
+                   labIds);
+    deleteInSlices(db,
+                   QStringLiteral("DELETE FROM PATFILE P WHERE P.LABID IN (%1) AND NOT EXISTS "
+                                  "(SELECT 1 FROM PATFILEDAILY D WHERE D.PAT_IDX = P.PAT_IDX)"),
+                   labIds);
 }
 
 // The lines that were sent, then those of the sent patients' messages and
@@ -58,7 +83,7 @@ void deleteLineless(Database& db, const QList<int>& labIds)
 // patient while the list was on its way keeps the patient on the list.
 void deleteSent(Database& db, const QList<int>& labIds, const QList<int>& lineIds)
 {
-    deleteEach(db, QStringLiteral("DELETE FROM PATFILEDAILY WHERE IDX = ?"), lineIds);
+    deleteInSlices(db, QStringLiteral("DELETE FROM PATFILEDAILY WHERE IDX IN (%1)"), lineIds);
     deleteLineless(db, labIds);
 }
 } // namespace

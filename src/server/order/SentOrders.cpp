@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/FileIo.h"
 #include "platform/db/Database.h"
+#include "platform/db/PreparedStatement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -97,10 +98,12 @@ void RecordOrderClearedInDatabase(Database& db, const QString& orderId, qint64 c
                               "CONFIRMATION_ID, SENT_LIST) VALUES (?, CURRENT_TIMESTAMP, ?, ?) "
                               "MATCHING (ORDER_ID)"),
                {orderId, confirmationId, sentList});
+    // one statement prepared for the thousands of patients of a large list
+    PreparedStatement record(db, QStringLiteral("UPDATE OR INSERT INTO SENT_PATIENTS (LABID, "
+                                                "RLABID, ORDER_ID) VALUES (?, ?, ?) MATCHING "
+                                                "(LABID)"));
     for (const SentPatient& p : patients)
-        db.execute(QStringLiteral("UPDATE OR INSERT INTO SENT_PATIENTS (LABID, RLABID, ORDER_ID) "
-                                  "VALUES (?, ?, ?) MATCHING (LABID)"),
-                   {p.labId, p.rlabid, orderId});
+        record.execute({p.labId, p.rlabid, orderId});
 }
 
 bool RecordOrderCleared(const QString& recordFile, const QString& orderId)

@@ -4,6 +4,8 @@
 #include "PrintRigTest.h"
 #include "platform/print/PrintErrors.h"
 
+#include <QIODevice>
+#include <algorithm>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,34 @@ TEST_F(SpoolerTest, rawJobArrivesByteForByteWithItsTitle)
     EXPECT_EQ(capture.nextJob(QStringLiteral("LABELS")), data);
     EXPECT_EQ(lastJobTitle(PrintCapture::mainServer(), "LABELS"),
               QStringLiteral("Corvane Tagwell"));
+}
+
+// A document written onto the job as it is produced arrives whole, however
+// it is cut into writes (small ones gathered, large ones passed on); one
+// whose writing fails is cancelled and nothing of it arrives.
+TEST_F(SpoolerTest, streamedPdfArrivesWholeOrNotAtAll)
+{
+    PrintCapture capture;
+    QByteArray document("%PDF-1.4\n");
+    for (int i = 0; document.size() < 300 * 1024; ++i)
+        document.append(QByteArray::number(i) + " 0 obj << /Length 12 >> endobj\n");
+    const QByteArray large(200 * 1024, 'x');
+    document.append(large);
+    main_.SendPdfJob(QStringLiteral("LABELS"), QStringLiteral("Order List"), [&](QIODevice& job) {
+        const qsizetype head = document.size() - large.size();
+        for (qsizetype at = 0; at < head; at += 7)
+            job.write(document.mid(at, std::min<qsizetype>(7, head - at)));
+        job.write(large);
+    });
+    EXPECT_EQ(capture.nextJob(QStringLiteral("LABELS")), document);
+
+    EXPECT_THROW(main_.SendPdfJob(QStringLiteral("LABELS"), QStringLiteral("Order List"),
+                                  [&](QIODevice& job) {
+                                      job.write(document);
+                                      throw ERAWPrintError(QStringLiteral("drawing failed"));
+                                  }),
+                 ERAWPrintError);
+    EXPECT_TRUE(capture.newJobFiles(QStringLiteral("LABELS")).isEmpty());
 }
 
 TEST_F(SpoolerTest, emptyPrinterNameMeansTheDefaultPrinter)
