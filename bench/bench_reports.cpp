@@ -1,14 +1,18 @@
 // Report speed: the order list of about 100 pages and the barcode order
 // sheet of 500 patients, each produced from a local list on a real embedded
-// database and written as PDF; beside each, in the same run, the time
-// QPdfWriter takes to write as many blank pages (the counter "ratio" is
-// the report's time over that baseline), and the time the same number of
-// pages of text takes drawn straight with QPainter (counter "text_ratio",
-// goal at most 1.5). The runs of 2,000 patients also
-// print the peak memory of the process (counter "peak_mb", goal at most
-// 80 MB); run each alone to see its own peak:
+// database and written as PDF; beside each, in the same run and in turns
+// with it, the same number of pages of text drawn straight with QPainter on
+// QPdfWriter (the anchor; counter "text_ratio", the medians' ratio, goal at
+// most 1.5), and the time QPdfWriter takes to write as many blank pages
+// (counter "ratio"). Each report runs at least five times, each run
+// followed by a run of its anchor; the counters are medians, on the wall
+// clock and in CPU time of the process ("cpu_ratio"), and the label names
+// the load average at the end. The runs of 2,000 patients also print the
+// peak memory of the process (counter "peak_mb", goal at most 80 MB); run
+// each alone to see its own peak:
 //     build/bench/bench_reports
 //     build/bench/bench_reports --benchmark_filter=OrderListToPdf2000
+#include "BenchMeasures.h"
 #include "TestFolder.h"
 #include "app/Account.h"
 #include "app/ConfigStore.h"
@@ -27,10 +31,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -113,85 +119,106 @@ double blankPagesMs(int pages)
     return best;
 }
 
-// The peak resident memory of this process so far, in megabytes.
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 // The anchor of a report: as many Letter pages of as many lines of text,
 // drawn straight with QPainter on QPdfWriter (one patient's line of name,
-// ids and procedures each), the fastest of a few runs.
-double textPagesMs(int pages, int linesEach)
+// ids and procedures each).
+void drawTextPages(int pages, int linesEach)
 {
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter writer(&buffer);
-            writer.setResolution(1200);
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                             QMarginsF(10, 10, 10, 10)));
-            QPainter painter(&writer);
-            QFont font(QStringLiteral("Arial"));
-            font.setPointSize(9);
-            painter.setFont(font);
-            const int step = writer.height() / (linesEach + 2);
-            int n = 0;
-            for (int page = 0; page < pages; ++page) {
-                if (page > 0)
-                    writer.newPage();
-                painter.drawText(0, step,
-                                 QStringLiteral("SAINT BARTHOLOMEW REGIONAL MEDICAL "
-                                                "CENTER  Order list  Page %1")
-                                     .arg(page + 1));
-                for (int line = 0; line < linesEach; ++line, ++n)
-                    painter.drawText(0, step * (line + 2),
-                                     QStringLiteral("%1  LASTNAME%1, FIRSTNAME  F 47Y  05/17/1977 "
-                                                    " 00BN%2  CBC ESR GLU  DR. HOUSE")
-                                         .arg(n)
-                                         .arg(n, 4, 36, QLatin1Char('0')));
-            }
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                         QMarginsF(10, 10, 10, 10)));
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(9);
+        painter.setFont(font);
+        const int step = writer.height() / (linesEach + 2);
+        int n = 0;
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.drawText(0, step,
+                             QStringLiteral("SAINT BARTHOLOMEW REGIONAL MEDICAL "
+                                            "CENTER  Order list  Page %1")
+                                 .arg(page + 1));
+            for (int line = 0; line < linesEach; ++line, ++n)
+                painter.drawText(0, step * (line + 2),
+                                 QStringLiteral("%1  LASTNAME%1, FIRSTNAME  F 47Y  05/17/1977 "
+                                                " 00BN%2  CBC ESR GLU  DR. HOUSE")
+                                     .arg(n)
+                                     .arg(n, 4, 36, QLatin1Char('0')));
         }
-        benchmark::DoNotOptimize(pdf);
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
-    return best;
+    benchmark::DoNotOptimize(pdf);
 }
 
-void report(benchmark::State& state, const std::function<PageDocument()>& produce)
+// Milliseconds on the wall clock and of CPU time of the process.
+struct Spent
 {
-    int pages = 0;
-    qint64 producing = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+template <typename Work> Spent timed(Work&& work)
+{
+    const double cpu = cpuMs();
     QElapsedTimer timer;
     timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu};
+}
+
+// The report produced and written as PDF, then its anchor of as many pages,
+// in turns; the iteration time is the report's.
+void report(benchmark::State& state, const std::function<PageDocument()>& produce)
+{
+    std::vector<double> wall, cpu, producing, writing, anchorWall, anchorCpu;
+    int pages = 0;
     for (auto _ : state) {
-        QElapsedTimer part;
-        part.start();
-        const PageDocument doc = produce();
-        producing += part.nsecsElapsed();
-        QByteArray pdf = doc.toPdf();
-        benchmark::DoNotOptimize(pdf);
-        pages = doc.pageCount();
+        Spent made;
+        const Spent whole = timed([&] {
+            PageDocument doc;
+            made = timed([&] { doc = produce(); });
+            QByteArray pdf = doc.toPdf();
+            benchmark::DoNotOptimize(pdf);
+            pages = doc.pageCount();
+        });
+        wall.push_back(whole.wallMs);
+        cpu.push_back(whole.cpuMs);
+        producing.push_back(made.wallMs);
+        writing.push_back(whole.wallMs - made.wallMs);
+        state.SetIterationTime(whole.wallMs / 1e3);
+        // the anchor's turn: the same number of pages of text
+        const Spent anchor = timed([&] { drawTextPages(pages, 40); });
+        anchorWall.push_back(anchor.wallMs);
+        anchorCpu.push_back(anchor.cpuMs);
     }
-    const double reportMs = timer.nsecsElapsed() / 1e6 / double(state.iterations());
-    state.counters["produce_ms"] = producing / 1e6 / double(state.iterations());
-    // before the anchors draw anything
+    // the anchors draw far less than the reports: the peak is the reports'
     state.counters["peak_mb"] = peakMegabytes();
-    const double blank = blankPagesMs(pages);
+    state.counters["produce_ms"] = median(producing);
+    state.counters["pdf_ms"] = median(writing);
     state.counters["pages"] = pages;
+    const double blank = blankPagesMs(pages);
     state.counters["blank_ms"] = blank;
-    state.counters["ratio"] = reportMs / blank;
+    state.counters["ratio"] = median(wall) / blank;
     // the goal: at most 1.5 times the same amount of text drawn straight
-    const double text = textPagesMs(pages, 40);
-    state.counters["text_ms"] = text;
-    state.counters["text_ratio"] = reportMs / text;
+    state.counters["text_ms"] = median(anchorWall);
+    state.counters["text_ratio"] = median(wall) / median(anchorWall);
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["text_cpu_ms"] = median(anchorCpu);
+    state.counters["cpu_ratio"] = median(cpu) / median(anchorCpu);
+    state.SetLabel(QStringLiteral("load %1").arg(loadAverage()).toStdString());
 }
 
 void BM_OrderListToPdf(benchmark::State& state)
@@ -202,7 +229,7 @@ void BM_OrderListToPdf(benchmark::State& state)
     request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
     report(state, [&] { return OrderListDocument(bench.sources, request); });
 }
-BENCHMARK(BM_OrderListToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OrderListToPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_BarcodeSheetToPdf(benchmark::State& state)
 {
@@ -211,7 +238,7 @@ void BM_BarcodeSheetToPdf(benchmark::State& state)
     request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
     report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
 }
-BENCHMARK(BM_BarcodeSheetToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BarcodeSheetToPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 // A large site's day: 2,000 patients.
 void BM_OrderListToPdf2000(benchmark::State& state)
@@ -221,7 +248,7 @@ void BM_OrderListToPdf2000(benchmark::State& state)
     request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
     report(state, [&] { return OrderListDocument(bench.sources, request); });
 }
-BENCHMARK(BM_OrderListToPdf2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OrderListToPdf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_BarcodeSheetToPdf2000(benchmark::State& state)
 {
@@ -230,6 +257,6 @@ void BM_BarcodeSheetToPdf2000(benchmark::State& state)
     request.versionCaption = QStringLiteral("Vs 10.0-BENCH-1");
     report(state, [&] { return BarcodeSheetDocument(bench.sources, request); });
 }
-BENCHMARK(BM_BarcodeSheetToPdf2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BarcodeSheetToPdf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace

@@ -206,7 +206,16 @@ QVariant MemTable::fieldValue(const QString& name) const
 
 QString MemTable::asText(const QString& name) const
 {
-    const QVariant v = fieldValue(name);
+    return textOf(fieldValue(name));
+}
+
+QString MemTable::asText(int column) const
+{
+    return textOf(value(currentRow(), column));
+}
+
+QString MemTable::textOf(const QVariant& v)
+{
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {

@@ -130,6 +130,7 @@ public:
     // row. A column name that does not exist throws KestrovaError.
     QVariant fieldValue(const QString& name) const;
     QString asText(const QString& name) const;   // null reads as ""
+    QString asText(int column) const;            // the same by column number
     qint64 asInteger(const QString& name) const; // null or not a number: 0
     void setFieldValue(const QString& name, const QVariant& value);
 
@@ -158,6 +159,7 @@ public:
 
 private:
     struct Filter;
+    static QString textOf(const QVariant& value);
     bool passes(int row) const;
     const QVector<int>& visibleRows() const;
     void invalidate() { visible_.reset(); }

@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <QtMath>
+#include <algorithm>
 #include <memory>
 #include <zint.h>
 
@@ -38,6 +40,19 @@ QString shownData(const QByteArray& data)
 {
     const QString text = QString::fromUtf8(data);
     return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+}
+
+// The bars of a symbol, scaled from modules and placed at `origin`, in one
+// call: a PDF gets them as one filled path, not a path per bar.
+void drawBars(QPainter& painter, const BarcodeSymbol& symbol, QPointF origin, double scaleX,
+              double scaleY)
+{
+    QVarLengthArray<QRectF, 128> rects;
+    rects.reserve(symbol.bars.size());
+    for (const QRectF& bar : symbol.bars)
+        rects.append(QRectF(origin.x() + bar.x() * scaleX, origin.y() + bar.y() * scaleY,
+                            bar.width() * scaleX, bar.height() * scaleY));
+    painter.drawRects(rects.constData(), int(rects.size()));
 }
 
 } // namespace
@@ -110,9 +125,7 @@ QRectF BarcodeRenderer::draw(QPainter& painter, const BarcodeSymbol& symbol, QPo
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    for (const QRectF& bar : symbol.bars)
-        painter.drawRect(QRectF(left + bar.x() * moduleX, top + bar.y() * scaleY,
-                                bar.width() * moduleX, bar.height() * scaleY));
+    drawBars(painter, symbol, QPointF(left, top), moduleX, scaleY);
     const double width = symbol.widthModules * moduleX;
     const double textHeight = showText && !symbol.text.isEmpty() ? textHeightInches() * dpiY : 0;
     if (textHeight > 0) {
@@ -146,9 +159,7 @@ void BarcodeRenderer::drawFitted(QPainter& painter, const QByteArray& data,
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    for (const QRectF& bar : symbol.bars)
-        painter.drawRect(QRectF(target.left() + bar.x() * scale, target.top() + bar.y() * scale,
-                                bar.width() * scale, bar.height() * scale));
+    drawBars(painter, symbol, target.topLeft(), scale, scale);
     painter.restore();
 }
 
@@ -164,9 +175,7 @@ void BarcodeRenderer::drawStretched(QPainter& painter, const QByteArray& data,
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    for (const QRectF& bar : symbol.bars)
-        painter.drawRect(QRectF(target.left() + bar.x() * sx, target.top() + bar.y() * sy,
-                                bar.width() * sx, bar.height() * sy));
+    drawBars(painter, symbol, target.topLeft(), sx, sy);
     painter.restore();
 }
 
@@ -190,12 +199,22 @@ QImage BarcodeRenderer::moduleImage(const QByteArray& data) const
         symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
         throw KestrovaError(QStringLiteral("The barcode \"%1\" cannot be drawn: %2")
                                 .arg(shownData(data), QString::fromUtf8(symbol->errtxt)));
-    // one bit a module: small in a PDF and never blurred by compression
+    // one bit a module: small in a PDF and never blurred by compression;
+    // the bits are set a line at a time (colour 1 white, 0 black, the
+    // leftmost pixel in the highest bit)
     QImage image(symbol->bitmap_width, symbol->bitmap_height, QImage::Format_Mono);
     image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     const unsigned char* pixel = symbol->bitmap;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, *pixel++ == '1' ? 0 : 1);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = symbol->bitmap_width;
+    const int height = symbol->bitmap_height;
+    for (int y = 0; y < height; ++y) {
+        uchar* line = bits + y * stride;
+        std::fill(line, line + stride, uchar(0xff));
+        for (int x = 0; x < width; ++x)
+            if (*pixel++ == '1')
+                line[x >> 3] &= uchar(~(0x80u >> (x & 7)));
+    }
     return image;
 }

@@ -9,11 +9,13 @@
 #include <QSizeF>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <variant>
 
 class QFont;
 class QIODevice;
 class QPainter;
+struct ShapedText;
 
 // A face and size of the text on a page.
 struct PageFont
@@ -32,6 +34,9 @@ struct PageText // one line of text, its top-left corner at topLeft
     QPointF topLeft;
     QString text;
     PageFont font;
+    // the text shaped in its font when it was laid out (TextShaper), drawn
+    // from that shape; without one it is shaped as it is drawn
+    std::shared_ptr<const ShapedText> shaped = nullptr;
 };
 struct PageLine // a thin black rule
 {

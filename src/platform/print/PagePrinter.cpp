@@ -1,6 +1,7 @@
 #include "platform/print/PagePrinter.h"
 
 #include "platform/core/Error.h"
+#include "platform/print/TextShaper.h"
 
 #include <QLocale>
 #include <QScopedValueRollback>
@@ -15,20 +16,23 @@ constexpr double kCellPaddingInches = 0.04;
 // ("Sex" in 0.25 inch) stay whole. A third of a point does not show.
 constexpr double kFitTolerance = 0.005;
 
-bool fits(const PageFont& font, const QString& text, double width)
+// The width of a text in inches, in the font the wrapping is for.
+using Measure = std::function<double(const QString&)>;
+
+bool fits(const Measure& width, const QString& text, double room)
 {
-    return PageUnits::textWidth(font, text) <= width + kFitTolerance;
+    return width(text) <= room + kFitTolerance;
 }
 
 // The longest start of `word` that fits the width; at least one character,
 // so that a line always moves on.
-qsizetype fittingPrefix(const QString& word, const PageFont& font, double width)
+qsizetype fittingPrefix(const QString& word, const Measure& width, double room)
 {
     qsizetype low = 1;
     qsizetype high = word.size();
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (fits(font, word.left(mid), width))
+        if (fits(width, word.left(mid), room))
             low = mid;
         else
             high = mid - 1;
@@ -36,29 +40,40 @@ qsizetype fittingPrefix(const QString& word, const PageFont& font, double width)
     return low;
 }
 
-void wrapParagraph(const QString& paragraph, const PageFont& font, double width, QStringList& out)
+void wrapParagraph(const QString& paragraph, const Measure& width, double room, QStringList& out)
 {
-    if (paragraph.isEmpty() || fits(font, paragraph, width)) {
+    if (paragraph.isEmpty() || fits(width, paragraph, room)) {
         out << paragraph;
         return;
     }
     QString line;
     for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (fits(font, candidate, width)) {
+        if (fits(width, candidate, room)) {
             line = candidate;
             continue;
         }
         if (!line.isEmpty())
             out << line;
-        while (word.size() > 1 && !fits(font, word, width)) {
-            const qsizetype n = fittingPrefix(word, font, width);
+        while (word.size() > 1 && !fits(width, word, room)) {
+            const qsizetype n = fittingPrefix(word, width, room);
             out << word.left(n);
             word = word.mid(n);
         }
         line = word;
     }
     out << line;
+}
+
+QStringList wrapLines(const QString& text, const Measure& width, double room)
+{
+    QStringList lines;
+    for (QString paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.endsWith(QLatin1Char('\r')))
+            paragraph.chop(1);
+        wrapParagraph(paragraph, width, room, lines);
+    }
+    return lines;
 }
 
 } // namespace
@@ -97,13 +112,32 @@ QVector<TableColumn> ParseTableFormat(const QString& format)
 
 QStringList WrapText(const QString& text, const PageFont& font, double widthInches)
 {
-    QStringList lines;
-    for (QString paragraph : text.split(QLatin1Char('\n'))) {
-        if (paragraph.endsWith(QLatin1Char('\r')))
-            paragraph.chop(1);
-        wrapParagraph(paragraph, font, widthInches, lines);
+    return wrapLines(
+        text, [&font](const QString& t) { return PageUnits::textWidth(font, t); }, widthInches);
+}
+
+PagePrinter::Lines PagePrinter::layOut(const QString& text, const PageFont& font,
+                                       double widthInches)
+{
+    Lines laid;
+    // a line that fits, the most common text, is shaped once and is done
+    if (!text.contains(QLatin1Char('\n'))) {
+        QString line = text;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        std::shared_ptr<const ShapedText> shaped =
+            line.isEmpty() ? nullptr : shaper_.shape(font, line);
+        if (!shaped || shaped->advance / PageUnits::PerInch <= widthInches + kFitTolerance) {
+            laid.texts << line;
+            laid.shapes << std::move(shaped);
+            return laid;
+        }
     }
-    return lines;
+    laid.texts = wrapLines(
+        text, [&](const QString& t) { return shaper_.widthInches(font, t); }, widthInches);
+    for (const QString& line : std::as_const(laid.texts))
+        laid.shapes << (line.isEmpty() ? nullptr : shaper_.shape(font, line));
+    return laid;
 }
 
 PagePrinter::PagePrinter(PageSetup setup) : setup_(std::move(setup))
@@ -127,6 +161,7 @@ void PagePrinter::beginDocument(const QString& title)
     document_ = PageDocument();
     document_.title = title;
     document_.paperInches = setup_.paperInches;
+    shaper_.clear();
     pageBreakDue_ = false;
     // The first header's settings stay in force for the text under it.
     startPage(false);
@@ -134,8 +169,10 @@ void PagePrinter::beginDocument(const QString& title)
 
 PageDocument PagePrinter::endDocument()
 {
+    finishPage();
     PageDocument done = std::move(document_);
     document_ = PageDocument();
+    shaper_.clear(); // the pages keep the shapes they show
     return done;
 }
 
@@ -144,8 +181,16 @@ void PagePrinter::newPage()
     startPage(true);
 }
 
+void PagePrinter::finishPage()
+{
+    // a long document keeps many pages: none keeps room it does not use
+    if (!document_.pages.isEmpty())
+        document_.pages.last().items.squeeze();
+}
+
 void PagePrinter::startPage(bool keepSettings)
 {
+    finishPage();
     document_.pages.append(RecordedPage());
     y_ = top();
     flowedOnPage_ = false;
@@ -207,6 +252,7 @@ void PagePrinter::writeRow(const QStringList& cells)
     const State row = state_;
     const double lh = lineHeight();
     QVector<Cell> laid;
+    laid.reserve(row.columns.size());
     qsizetype tallest = 1;
     for (qsizetype i = 0; i < row.columns.size(); ++i) {
         Cell cell;
@@ -216,9 +262,9 @@ void PagePrinter::writeRow(const QStringList& cells)
             cell.font.bold = text.startsWith(QLatin1Char('#'));
             text.remove(0, 1);
         }
-        cell.lines = WrapText(text, cell.font, row.columns[i].widthInches);
-        tallest = std::max(tallest, cell.lines.size());
-        laid << cell;
+        cell.lines = layOut(text, cell.font, row.columns[i].widthInches);
+        tallest = std::max(tallest, cell.lines.texts.size());
+        laid << std::move(cell);
     }
     const double height = tallest * lh;
     makeRoomFor(height);
@@ -230,20 +276,21 @@ void PagePrinter::writeRow(const QStringList& cells)
         const TableColumn& column = row.columns[i];
         const Cell& cell = laid[i];
         const double textTop = rowTop + (lh - PageUnits::height(cell.font)) / 2;
-        for (qsizetype j = 0; j < cell.lines.size(); ++j) {
-            const QString& line = cell.lines[j];
+        for (qsizetype j = 0; j < cell.lines.texts.size(); ++j) {
+            const QString& line = cell.lines.texts[j];
             if (line.isEmpty())
                 continue;
+            const std::shared_ptr<const ShapedText>& shaped = cell.lines.shapes[j];
             // the padding shrinks for text that fills its cell
             const double free =
-                std::max(0.0, column.widthInches - PageUnits::textWidth(cell.font, line));
+                std::max(0.0, column.widthInches - shaped->advance / PageUnits::PerInch);
             const double padding = std::min(kCellPaddingInches, free / 2);
             double tx = x + padding;
             if (column.align == TableColumn::Centre)
                 tx = x + free / 2;
             else if (column.align == TableColumn::Right)
                 tx = x + free - padding;
-            add(PageText{QPointF(tx, textTop + j * lh), line, cell.font});
+            add(PageText{QPointF(tx, textTop + j * lh), line, cell.font, shaped});
         }
         if (row.gridVertical && i > 0)
             add(PageLine{QPointF(x, rowTop), QPointF(x, rowBottom)});
@@ -273,18 +320,20 @@ void PagePrinter::writeLine(const QString& text)
             y_ += lh;
         return;
     }
-    const QStringList lines = WrapText(text, state_.font, contentWidth());
-    makeRoomFor(lines.size() * lh);
+    const Lines lines = layOut(text, state_.font, contentWidth());
+    makeRoomFor(lines.texts.size() * lh);
     const double textTop = y_ + (lh - PageUnits::height(state_.font)) / 2;
-    for (qsizetype j = 0; j < lines.size(); ++j)
-        if (!lines[j].isEmpty())
-            add(PageText{QPointF(left(), textTop + j * lh), lines[j], state_.font});
-    y_ += lines.size() * lh;
+    for (qsizetype j = 0; j < lines.texts.size(); ++j)
+        if (!lines.texts[j].isEmpty())
+            add(PageText{QPointF(left(), textTop + j * lh), lines.texts[j], state_.font,
+                         lines.shapes[j]});
+    y_ += lines.texts.size() * lh;
 }
 
 void PagePrinter::drawText(QPointF topLeft, const QString& text)
 {
-    add(PageText{topLeft, text, state_.font});
+    add(PageText{topLeft, text, state_.font,
+                 text.isEmpty() ? nullptr : shaper_.shape(state_.font, text)});
 }
 
 void PagePrinter::drawLine(QPointF from, QPointF to)

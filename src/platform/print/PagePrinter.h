@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/print/PageDocument.h"
+#include "platform/print/TextShaper.h"
 
 #include <QMarginsF>
 #include <QStringList>
@@ -113,9 +114,16 @@ private:
         bool gridVertical = false;
         bool tableGrid = false;
     };
+    // The lines of a text wrapped to a width, each with its shape (none for
+    // an empty line).
+    struct Lines
+    {
+        QStringList texts;
+        QList<std::shared_ptr<const ShapedText>> shapes;
+    };
     struct Cell
     {
-        QStringList lines;
+        Lines lines;
         PageFont font;
     };
 
@@ -129,11 +137,15 @@ private:
     // Adds a page and runs the header on it; keepSettings puts back the
     // writer's font, format and rules that the header changed.
     void startPage(bool keepSettings);
+    void finishPage();
     void add(PageItem item);
+    // WrapText measured by the shapes the pages will draw.
+    Lines layOut(const QString& text, const PageFont& font, double widthInches);
 
     PageSetup setup_;
     PageHandler onNewPage_;
     PageDocument document_;
+    TextShaper shaper_; // each text of the document shaped once
     State state_;
     double y_ = 0;
     bool inHeader_ = false;

@@ -1,6 +1,7 @@
 #include "printing/reports/OrderListReport.h"
 
 #include "app/ConfigStore.h"
+#include "platform/core/Error.h"
 #include "platform/db/Database.h"
 #include "platform/print/PagePrinter.h"
 #include "printing/reports/LastList.h"
@@ -27,6 +28,37 @@ QStringList catalogueStorageCodes(Database& db)
         codes << row.value(0).toString();
     return codes;
 }
+
+// The columns of the list that a row is printed from, found once rather
+// than by name for every cell; a column the list lacks is an error.
+class ListColumns
+{
+    const MemTable& lines_;
+
+    int column(const char* name) const
+    {
+        const QString field = QString::fromLatin1(name);
+        const int at = lines_.fieldIndex(field);
+        if (at < 0)
+            throw KestrovaError(QStringLiteral("Field '%1' not found").arg(field));
+        return at;
+    }
+
+public:
+    explicit ListColumns(const MemTable& lines) : lines_(lines) {}
+
+    const int rlabId = column("RLabID");
+    const int last = column("PLast");
+    const int first = column("PName");
+    const int sex = column("Sex");
+    const int age = column("Age");
+    const int ageUnit = column("AgeU");
+    const int code = column("GenericCode");
+    const int description = column("Description");
+    const int storage = column("STemp");
+    const int department = column("DeptID2");
+    const int labId = column("LabID");
+};
 
 QString underscores(int n)
 {
@@ -62,21 +94,19 @@ PageDocument OrderListDocument(const ReportSources& sources, const OrderListRequ
     page.setNewPageHandler([&header](PagePrinter& p) { DrawReportHeader(p, header); });
     page.beginDocument(QStringLiteral("Remote Order List"));
 
+    const ListColumns c(lines);
     for (lines.first(); !lines.eof();) {
-        const QString stemp = lines.asText(QStringLiteral("STemp"));
+        const QString stemp = lines.asText(c.storage);
         page.writeRow(QStringList{
-            dataCell(lines.asText(QStringLiteral("RLabID"))),
-            dataCell(lines.asText(QStringLiteral("PLast")) + QStringLiteral(", ") +
-                     lines.asText(QStringLiteral("PName"))),
-            dataCell(lines.asText(QStringLiteral("Sex"))),
-            dataCell(lines.asText(QStringLiteral("Age")) + lines.asText(QStringLiteral("AgeU"))),
-            dataCell(lines.asText(QStringLiteral("GenericCode"))),
-            dataCell(lines.asText(QStringLiteral("Description"))),
-            dataCell(stemp + QLatin1Char('-') + lines.asText(QStringLiteral("DeptID2")))});
+            dataCell(lines.asText(c.rlabId)),
+            dataCell(lines.asText(c.last) + QStringLiteral(", ") + lines.asText(c.first)),
+            dataCell(lines.asText(c.sex)), dataCell(lines.asText(c.age) + lines.asText(c.ageUnit)),
+            dataCell(lines.asText(c.code)), dataCell(lines.asText(c.description)),
+            dataCell(stemp + QLatin1Char('-') + lines.asText(c.department))});
         counts.add(stemp);
-        const QString patient = lines.asText(QStringLiteral("LabID"));
+        const QString patient = lines.asText(c.labId);
         lines.next();
-        if (!lines.eof() && lines.asText(QStringLiteral("LabID")) != patient)
+        if (!lines.eof() && lines.asText(c.labId) != patient)
             page.writeLine(QString()); // a gap between patients
     }
     page.writeLine(QString());

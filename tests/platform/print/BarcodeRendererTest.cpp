@@ -4,6 +4,7 @@
 #include "platform/core/Error.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +114,28 @@ TEST(BarcodeRenderer, pdf417CarriesTextBeyondAscii)
     painter.drawImage(QRectF(30, 30, 720, 300), modules);
     painter.end();
     EXPECT_EQ(decodeBarcodes(page), QStringList{QStringLiteral("PDF417\t") + text});
+}
+
+TEST(BarcodeRenderer, moduleImageHasAPixelForEachModuleOfTheBars)
+{
+    BarcodeRenderer renderer;
+    renderer.symbology = BarcodeSymbology::Pdf417;
+    for (const QByteArray& data :
+         {QByteArray("A"), QByteArray("00BN1A2B|12|DOE, JANE|3/4/1990|"), QByteArray(300, 'x')}) {
+        const BarcodeSymbol symbol = renderer.encode(data);
+        const QImage modules = renderer.moduleImage(data);
+        ASSERT_EQ(modules.width(), int(symbol.widthModules)) << data.constData();
+        ASSERT_EQ(modules.height(), qRound(symbol.heightModules)) << data.constData();
+        int wrong = 0;
+        for (int y = 0; y < modules.height(); ++y)
+            for (int x = 0; x < modules.width(); ++x) {
+                const QPointF centre(x + 0.5, y + 0.5);
+                const bool bar = std::any_of(symbol.bars.begin(), symbol.bars.end(),
+                                             [&](const QRectF& r) { return r.contains(centre); });
+                wrong += bar != (qGray(modules.pixel(x, y)) < 128);
+            }
+        EXPECT_EQ(wrong, 0) << data.constData();
+    }
 }
 
 TEST(BarcodeRenderer, widthFollowsTheModuleWidth)
