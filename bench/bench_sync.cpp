@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -141,6 +142,16 @@ double curlGunzip(const TestFolder& folder, QByteArray& error)
         return -1;
     }
     return seconds;
+}
+
+// Seconds of processor time the process (with its embedded engine) used so
+// far: on a shared disk the wall clock of a store mostly measures the
+// waits for the disk, the processor time the work itself.
+double processorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 double median(std::vector<double> values)
@@ -282,6 +293,8 @@ static void BM_StoreFloor(benchmark::State& state)
             .arg(call.table->rowCount());
     std::vector<double> stored;
     std::vector<double> floor;
+    std::vector<double> storedCpu;
+    std::vector<double> floorCpu;
     const auto emptyDatabase = [&site](Database& db, const QString& name) {
         openTestDatabase(db, site.folder.installDatabase(name));
     };
@@ -291,8 +304,10 @@ static void BM_StoreFloor(benchmark::State& state)
             emptyDatabase(db, QStringLiteral("STORED.FDB"));
             QElapsedTimer timer;
             timer.start();
+            const double cpu = processorSeconds();
             const SyncOutcome out = MergeCatalogue(db, *call.table);
             stored.push_back(double(timer.nsecsElapsed()) / 1e9);
+            storedCpu.push_back(processorSeconds() - cpu);
             if (!out.ok) {
                 state.SkipWithError(out.error.toUtf8().constData());
                 break;
@@ -303,20 +318,26 @@ static void BM_StoreFloor(benchmark::State& state)
             emptyDatabase(db, QStringLiteral("ENGINE.FDB"));
             QElapsedTimer timer;
             timer.start();
+            const double cpu = processorSeconds();
             Transaction work(db);
             db.execute(engineInsert);
             work.commit();
             floor.push_back(double(timer.nsecsElapsed()) / 1e9);
+            floorCpu.push_back(processorSeconds() - cpu);
         }
         state.SetIterationTime(stored.back());
     }
     state.counters["stored_s"] = median(stored);
     state.counters["engine_s"] = median(floor);
     state.counters["ratio"] = median(stored) / median(floor);
+    state.counters["stored_cpu_s"] = median(storedCpu);
+    state.counters["engine_cpu_s"] = median(floorCpu);
     std::printf("catalogue of %d procedures stored into an empty database, median of %d: "
-                "%.3f s; the engine inserting as many rows itself: %.3f s; ratio %.2f; load %s\n",
-                call.table->rowCount(), Rounds, median(stored), median(floor),
-                median(stored) / median(floor), qPrintable(loadAverage()));
+                "%.3f s (processor %.3f s); the engine inserting as many rows itself: %.3f s "
+                "(processor %.3f s); ratio %.2f (processor %.2f); load %s\n",
+                call.table->rowCount(), Rounds, median(stored), median(storedCpu), median(floor),
+                median(floorCpu), median(stored) / median(floor),
+                median(storedCpu) / median(floorCpu), qPrintable(loadAverage()));
 }
 BENCHMARK(BM_StoreFloor)->Unit(benchmark::kMillisecond)->Iterations(Rounds)->UseManualTime();
 

@@ -66,7 +66,7 @@ RemoteResult SelectCall(const WebService& ws, const QString& sql)
     }
     // a reply that is not gzip, is cut short or would unpack to more than
     // the limit fails like a broken connection
-    const Unpacked document = gzipDecompress(r.body);
+    Unpacked document = gzipDecompress(r.body);
     if (!document.bytes) {
         r.failure = RemoteFailure::NotGzip;
         r.error =
@@ -75,7 +75,8 @@ RemoteResult SelectCall(const WebService& ws, const QString& sql)
     }
     MemTable table;
     try {
-        table.loadDocument(*document.bytes);
+        // the unpacked text is read in place and freed with the tree
+        table.loadDocument(std::move(*document.bytes));
     } catch (const KestrovaError& e) {
         r.failure = RemoteFailure::BadDocument;
         r.error = e.text();

@@ -240,15 +240,18 @@ bool looksLikeXml(const QByteArray& bytes)
 
 } // namespace
 
-void MemTable::loadDocument(const QByteArray& document)
+void MemTable::loadDocument(QByteArray document)
 {
     if (!looksLikeXml(document))
         invalidDocument();
     pugi::xml_document doc;
     // Whitespace inside attribute values is kept as written.
     const unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;
-    if (!doc.load_buffer(document.constData(), size_t(document.size()), options,
-                         pugi::encoding_auto))
+    // The tree is made inside the text itself, which this call owns (a
+    // text handed over by std::move is not copied): a large catalogue is
+    // not held twice while its rows are read.
+    if (!doc.load_buffer_inplace(document.data(), size_t(document.size()), options,
+                                 pugi::encoding_auto))
         invalidDocument();
     const pugi::xml_node root = doc.document_element();
     if (QString::fromUtf8(root.name()).compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0)

@@ -142,7 +142,9 @@ public:
     // ---- dataset documents
     // Replaces columns and rows with those of the document. Throws
     // KestrovaError("Invalid XML document") for anything it cannot read.
-    void loadDocument(const QByteArray& document);
+    // The text is read in place: hand it over with std::move when the
+    // caller no longer needs it, so that it is not copied.
+    void loadDocument(QByteArray document);
     QByteArray toDocument() const;
     void loadFromFile(const QString& path);
     void saveToFile(const QString& path) const; // replaces the file

@@ -2,8 +2,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/Database.h"
-#include "platform/db/PreparedStatement.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/DirectStatement.h"
+#include "platform/db/DirectTransaction.h"
 #include "server/sync/StoredRows.h"
 
 #include <QHash>
@@ -54,8 +54,13 @@ SyncOutcome noneStored(const SyncOutcome& out)
 
 SyncOutcome MergeCatalogue(Database& db, const MemTable& rows)
 {
-    Transaction work(db);
-    const ResultRows local = db.select(QStringLiteral("SELECT * FROM PROCEDURES"));
+    // One transaction of its own holds the whole merge, its statements
+    // prepared once through the client library: tens of thousands of rows
+    // are bound and sent without the per-row cost of Qt's driver. Nothing
+    // is kept unless it commits.
+    DirectTransaction work(db);
+    const ResultRows local =
+        DirectStatement(work, QStringLiteral("SELECT * FROM PROCEDURES")).run(work);
     // the columns both sides have, named as the local table names them
     QStringList columns;
     QVector<int> sources;
@@ -72,7 +77,7 @@ SyncOutcome MergeCatalogue(Database& db, const MemTable& rows)
     const QString insertSql = QStringLiteral("INSERT INTO PROCEDURES (%1) VALUES (%2)")
                                   .arg(columns.join(QLatin1Char(',')), marks(columns.size()));
     // one statement of each kind for all the rows: a catalogue has thousands
-    PreparedStatement insert(db, insertSql);
+    DirectStatement insert(work, insertSql);
     QVariantList values;
     values.reserve(sources.size() + 1);
     const auto offered = [&](int row) {
@@ -84,10 +89,10 @@ SyncOutcome MergeCatalogue(Database& db, const MemTable& rows)
     SyncOutcome out;
     const qsizetype code = columns.indexOf(QStringLiteral("GENERICCODE"));
     if (columns.size() != local.columns.size() || code < 0) {
-        db.execute(QStringLiteral("DELETE FROM PROCEDURES"));
+        DirectStatement(work, QStringLiteral("DELETE FROM PROCEDURES")).run(work);
         storeRows(rows, out, [&](int row) {
             offered(row);
-            insert.execute(values);
+            insert.run(work, values);
             return true;
         });
         if (out.stored == 0)
@@ -109,9 +114,9 @@ SyncOutcome MergeCatalogue(Database& db, const MemTable& rows)
     QStringList assignments;
     for (const QString& column : columns)
         assignments << column + QStringLiteral("=?");
-    PreparedStatement update(db, QStringLiteral("UPDATE PROCEDURES SET %1 WHERE GENERICCODE=?")
+    DirectStatement update(work, QStringLiteral("UPDATE PROCEDURES SET %1 WHERE GENERICCODE=?")
                                      .arg(assignments.join(QLatin1Char(','))));
-    PreparedStatement remove(db, QStringLiteral("DELETE FROM PROCEDURES WHERE GENERICCODE=?"));
+    DirectStatement remove(work, QStringLiteral("DELETE FROM PROCEDURES WHERE GENERICCODE=?"));
 
     QSet<QString> stored;
     storeRows(rows, out, [&](int row) {
@@ -121,7 +126,7 @@ SyncOutcome MergeCatalogue(Database& db, const MemTable& rows)
             throw KestrovaError(QStringLiteral("the code %1 came twice").arg(key));
         const auto found = held.constFind(key);
         if (found == held.cend()) {
-            insert.execute(values);
+            insert.run(work, values);
         } else {
             const QVariantList& had = local.rows[*found];
             bool same = true;
@@ -131,11 +136,11 @@ SyncOutcome MergeCatalogue(Database& db, const MemTable& rows)
                 const QVariant heldCode = had.value(localColumn[code]);
                 values << heldCode;
                 try {
-                    update.execute(values);
+                    update.run(work, values);
                 } catch (const KestrovaError&) {
                     // refused: the procedure is left out, as a new row
                     // the database refuses is
-                    remove.execute({heldCode});
+                    remove.run(work, {heldCode});
                     held.remove(key);
                     throw;
                 }
@@ -148,7 +153,7 @@ SyncOutcome MergeCatalogue(Database& db, const MemTable& rows)
         return noneStored(out);
     for (auto it = held.cbegin(); it != held.cend(); ++it)
         if (!stored.contains(it.key()))
-            remove.execute({local.rows[it.value()].value(localColumn[code])});
+            remove.run(work, {local.rows[it.value()].value(localColumn[code])});
     work.commit();
     out.ok = true;
     return out;

@@ -63,8 +63,12 @@ TEST(DatasetDocument, EveryTypeRoundTripsAndIsWrittenAsText)
         EXPECT_TRUE(doc.contains(attr)) << attr.constData();
     }
 
+    // the text is read in place: the caller's own text, escapes and all,
+    // stays as it was
+    const QByteArray unread(doc.constData(), doc.size());
     MemTable back;
     back.loadDocument(doc);
+    EXPECT_EQ(doc, unread);
     ASSERT_EQ(back.fieldCount(), t.fieldCount());
     ASSERT_EQ(back.rowCount(), 2);
     for (int i = 0; i < t.fieldCount(); ++i) {
