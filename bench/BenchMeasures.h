@@ -1,8 +1,11 @@
 #pragma once
 
 // What the benchmarks report beside their times: the median of the runs,
-// the peak memory of the process and the machine's load average.
+// the peak memory of the process and the machine's load average; and the
+// time of an anchor run as a shell pipeline.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <algorithm>
 #include <sys/resource.h>
@@ -31,4 +34,22 @@ inline QString loadAverage()
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("unknown");
     return QString::fromLatin1(file.readAll().simplified());
+}
+
+// Runs the bash pipeline (any failing step fails it); its seconds on the
+// wall clock, or a negative figure with the shell's complaint in `error`.
+inline double timedPipeline(const QString& script, QByteArray& error)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/bash"),
+                {QStringLiteral("-o"), QStringLiteral("pipefail"), QStringLiteral("-c"), script});
+    const bool ok = shell.waitForFinished(60000) && shell.exitCode() == 0;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!ok) {
+        error = shell.readAllStandardError();
+        return -1;
+    }
+    return seconds;
 }

@@ -12,6 +12,7 @@
 //   scripts/rig.sh build/bench/bench_send
 // Subject and anchor run in turns, five rounds, and the medians are
 // compared.
+#include "BenchMeasures.h"
 #include "ClinicCatalogue.h"
 #include "LabsimContext.h"
 #include "PrintCapture.h"
@@ -99,17 +100,7 @@ struct Setup : LabsimContext
                 .arg(folder.file(QStringLiteral("ORDER.XML")),
                      folder.file(QStringLiteral("packed.b64")), LabsimProcess::caFile(),
                      LabsimProcess::user(), LabsimProcess::password(), sim.serviceUrl());
-        QElapsedTimer timer;
-        timer.start();
-        QProcess shell;
-        shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
-        const bool ok = shell.waitForFinished(60000) && shell.exitCode() == 0;
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        if (!ok) {
-            error = shell.readAllStandardError();
-            return -1;
-        }
-        return seconds;
+        return timedPipeline(script, error);
     }
 };
 
@@ -141,29 +132,6 @@ public:
         clearedNs = clock.nsecsElapsed();
     }
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll().simplified());
-}
 
 // Medians of the comparisons, for the summary at the end.
 double exchangeSeconds = 0;

@@ -20,6 +20,7 @@
 // statement, so that no client work per row is left, only the engine's and
 // the disk's: with the database's forced writes on, every page the engine
 // writes waits for the disk.
+#include "BenchMeasures.h"
 #include "LabsimProcess.h"
 #include "TestFolder.h"
 #include "app/ConfigKeys.h"
@@ -73,13 +74,6 @@ LabsimProcess& laboratory()
     return sim;
 }
 
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 // A program folder with a fresh database whose deployment settings reach
 // the laboratory, and a started context on it, as the account 1234.
 struct Site
@@ -130,18 +124,7 @@ double curlGunzip(const TestFolder& folder, QByteArray& error)
                        "--data-urlencode ZIP=ZIP '%4/SELECT' | gunzip -c > '%5'")
             .arg(LabsimProcess::caFile(), LabsimProcess::user(), LabsimProcess::password(),
                  laboratory().serviceUrl(), folder.file(QStringLiteral("catalogue.xml")));
-    QElapsedTimer timer;
-    timer.start();
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/bash"),
-                {QStringLiteral("-o"), QStringLiteral("pipefail"), QStringLiteral("-c"), script});
-    const bool ok = shell.waitForFinished(60000) && shell.exitCode() == 0;
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (!ok) {
-        error = shell.readAllStandardError();
-        return -1;
-    }
-    return seconds;
+    return timedPipeline(script, error);
 }
 
 // Seconds of processor time the process (with its embedded engine) used so
@@ -152,22 +135,6 @@ double processorSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll().simplified());
 }
 
 // The figures of each site, for the summary at the end.

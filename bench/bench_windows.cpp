@@ -14,6 +14,7 @@
 //
 // Subject and anchor run in turns, five rounds, and the medians are
 // compared. Run: build/bench/bench_windows
+#include "BenchMeasures.h"
 #include "TestFolder.h"
 #include "app/StartedContext.h"
 #include "app/Tdm.h"
@@ -51,29 +52,6 @@ const QString TypedCode = QStringLiteral("P0010");
 
 // The line a started child prints once its window is on the screen.
 constexpr char ShownLine[] = "shown";
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll().simplified());
-}
 
 void reportShown()
 {
