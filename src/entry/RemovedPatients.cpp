@@ -22,7 +22,6 @@ bool lostToAnother(const QString& error)
 }
 // How long a line waits for another workstation's send of the list.
 constexpr std::chrono::seconds kSendWait{30};
-using SendWaitClock = std::chrono::steady_clock;
 
 // A send of the shared list holds the row of SEND_LOCK from before it reads
 // the list until its patients are cleared. The transaction that adds a line
@@ -30,40 +29,36 @@ using SendWaitClock = std::chrono::steady_clock;
 // waits for such a send to end: a line is never added to a patient whose
 // list is on its way, where it would stay behind and reach the laboratory in
 // a second order. After the send the patient is gone and the line refused.
-// False when another transaction took the row and let it go after this
-// transaction began: its snapshot can never take the row, so the caller
-// begins a new transaction.
-bool waitForSendOfTheList(Database& db, SendWaitClock::time_point deadline)
+void waitForSendOfTheList(Database& db)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kSendWait;
     for (;;) {
-        const auto left = std::max(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SendWaitClock::now()),
-            std::chrono::milliseconds(1000));
+        const auto left =
+            std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                     std::chrono::milliseconds(1000));
         try {
             LockWaitLimit limit(db, left);
             db.execute(QStringLiteral("INSERT INTO SEND_LOCK (ID, HOLDER) VALUES (1, ?)"),
                        {QStringLiteral("procedure line")});
             db.execute(QStringLiteral("DELETE FROM SEND_LOCK WHERE ID = 1"));
-            return true;
+            return;
         } catch (const KestrovaError& e) {
-            if (lostToAnother(e.text()) || e.text().contains(QStringLiteral("PRIMARY or UNIQUE")))
-                return false;
-            // the wait's own limit: waited again until the deadline
-            if (!e.text().contains(QStringLiteral("cancelled")))
+            // the row was just held by another line or a send that ended:
+            // taken again until the wait is over
+            if (!lostToAnother(e.text()) &&
+                !e.text().contains(QStringLiteral("PRIMARY or UNIQUE")) &&
+                !e.text().contains(QStringLiteral("cancelled")))
                 throw;
         }
-        if (SendWaitClock::now() >= deadline)
-            return false;
+        if (Clock::now() >= deadline)
+            throw KestrovaError(
+                QStringLiteral("Another workstation is sending the order list and has not "
+                               "finished within %1 seconds, so the procedure was not added. Add "
+                               "it again when the send is done.")
+                    .arg(kSendWait.count()));
+        QThread::msleep(20);
     }
-}
-
-KestrovaError sendNotFinished()
-{
-    return KestrovaError(
-        QStringLiteral("Another workstation is sending the order list and has not finished "
-                       "within %1 seconds, so the procedure was not added. Add it again when the "
-                       "send is done.")
-            .arg(kSendWait.count()));
 }
 } // namespace
 
@@ -126,20 +121,12 @@ QString StoreAgainAsNewPatient(TDM& dm, const PatientOnList& before)
 
 bool AddLineToStoredPatient(Database& db, const QVariant& patIdx, const QString& code)
 {
-    const SendWaitClock::time_point deadline = SendWaitClock::now() + kSendWait;
     // A send that deletes the patient meanwhile makes the lock fail: the
     // next attempt finds the patient gone.
-    for (int attempt = 0;;) {
+    for (int attempt = 0;; ++attempt) {
         try {
             Transaction work(db);
-            if (!waitForSendOfTheList(db, deadline)) {
-                // the row of SEND_LOCK went to another line or send: taken
-                // again in a new transaction until the wait is over
-                if (SendWaitClock::now() >= deadline)
-                    throw sendNotFinished();
-                QThread::msleep(20);
-                continue;
-            }
+            waitForSendOfTheList(db);
             if (db.select(QStringLiteral("SELECT LABID FROM PATFILE WHERE PAT_IDX = ? WITH LOCK"),
                           {patIdx})
                     .isEmpty())
@@ -148,7 +135,7 @@ bool AddLineToStoredPatient(Database& db, const QVariant& patIdx, const QString&
             work.commit();
             return true;
         } catch (const KestrovaError& e) {
-            if (++attempt > 2 || !lostToAnother(e.text()))
+            if (attempt >= 2 || !lostToAnother(e.text()))
                 throw;
         }
     }
