@@ -6,6 +6,7 @@
 #include "app/StartedContext.h"
 #include "entry/PatientRecords.h"
 #include "entry/ProcedureSelection.h"
+#include "entry/RemovedPatients.h"
 #include "platform/core/Error.h"
 #include "printing/reports/LastList.h"
 #include "server/order/OrderCalls.h"
@@ -19,6 +20,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -388,4 +390,38 @@ TEST_F(SharedListSend, aLineAddedWhileTheListIsSentWaitsAndIsRefused)
               (QMap<QString, QString>{{QStringLiteral("PATIENT1, ANN"), QStringLiteral("1")}}));
     EXPECT_EQ(sharedCount(QStringLiteral("PATFILE")), 0);
     EXPECT_EQ(sharedCount(QStringLiteral("PATFILEDAILY")), 0);
+}
+
+// Lines of two workstations that waited for one send are both added once the
+// send lets the list go: the line that takes the lock's row second began
+// before the first one let it go, and takes it again in a new transaction
+// instead of failing in its old one until its wait is over.
+TEST_F(SharedListSend, linesThatWaitedForOneSendAreAllAddedAfterIt)
+{
+    addPatientOn(*dm, 1);
+    addPatientOn(*dm, 2);
+    auto send = std::make_unique<SendLock>(server, QStringLiteral("workstation 9"),
+                                           std::chrono::seconds(0));
+    ASSERT_TRUE(send->held());
+    QString outcome[2];
+    std::vector<std::thread> typists;
+    for (int labId : {1, 2})
+        typists.emplace_back([this, labId, &outcome] {
+            Database db;
+            db.openLike(server);
+            try {
+                outcome[labId - 1] = AddLineToStoredPatient(db, labId, QStringLiteral("GLU"))
+                                         ? QStringLiteral("added")
+                                         : QStringLiteral("patient gone");
+            } catch (const KestrovaError& e) {
+                outcome[labId - 1] = e.text();
+            }
+        });
+    QThread::msleep(1500); // both lines wait for the send
+    send.reset();
+    for (std::thread& t : typists)
+        t.join();
+    EXPECT_EQ(outcome[0], QStringLiteral("added"));
+    EXPECT_EQ(outcome[1], QStringLiteral("added"));
+    EXPECT_EQ(sharedCount(QStringLiteral("PATFILEDAILY")), 4);
 }
