@@ -39,14 +39,6 @@ bool isConflict(const QSqlError& e)
     throw KestrovaError(text);
 }
 
-QString placeholders(qsizetype n)
-{
-    QStringList q;
-    for (qsizetype i = 0; i < n; ++i)
-        q << QStringLiteral("?");
-    return q.join(QLatin1Char(','));
-}
-
 // A local file that the embedded engine may not open for this user ends
 // the call with the reason.
 void refuseForeignFile(const QString& spec)
@@ -245,7 +237,7 @@ void Database::executeProcedure(const QString& name, const QVariantList& values)
     const QString sql =
         values.isEmpty()
             ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
-            : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, placeholders(values.size()));
+            : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, SqlMarks(values.size()));
     execute(sql, values);
 }
 
@@ -254,7 +246,7 @@ ResultRows Database::selectProcedure(const QString& name, const QVariantList& va
     const QString sql =
         values.isEmpty()
             ? QStringLiteral("SELECT * FROM %1").arg(name)
-            : QStringLiteral("SELECT * FROM %1(%2)").arg(name, placeholders(values.size()));
+            : QStringLiteral("SELECT * FROM %1(%2)").arg(name, SqlMarks(values.size()));
     return select(sql, values);
 }
 

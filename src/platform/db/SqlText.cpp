@@ -2,6 +2,8 @@
 
 #include "platform/core/Error.h"
 
+#include <QStringList>
+
 QString SqlString(const QString& text)
 {
     QString quoted = text;
@@ -24,4 +26,12 @@ QString SqlWholeNumber(const QString& text)
 QString SqlWholeNumber(qint64 number)
 {
     return QString::number(number);
+}
+
+QString SqlMarks(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
 }

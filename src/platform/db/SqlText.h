@@ -17,3 +17,7 @@ QString SqlString(const QString& text);
 // KestrovaError, so a text can never add SQL of its own.
 QString SqlWholeNumber(const QString& text);
 QString SqlWholeNumber(qint64 number);
+
+// The parameter marks of n values, "?,?,?", for an IN list or a call whose
+// values are bound.
+QString SqlMarks(qsizetype n);

@@ -2,6 +2,7 @@
 
 #include "app/Tdm.h"
 #include "platform/db/PreparedStatement.h"
+#include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
@@ -41,12 +42,6 @@ template <typename F> void withListClosed(Database& db, PatientList& patients, F
 void deleteInSlices(Database& db, const QString& statement, const QList<int>& ids)
 {
     constexpr qsizetype Slice = 250;
-    const auto marks = [](qsizetype count) {
-        QString text = QStringLiteral("?");
-        for (qsizetype i = 1; i < count; ++i)
-            text += QStringLiteral(",?");
-        return text;
-    };
     std::optional<PreparedStatement> full;
     for (qsizetype at = 0; at < ids.size(); at += Slice) {
         const qsizetype count = std::min(Slice, ids.size() - at);
@@ -55,11 +50,11 @@ void deleteInSlices(Database& db, const QString& statement, const QList<int>& id
         for (qsizetype i = at; i < at + count; ++i)
             values.append(ids[i]);
         if (count < Slice) {
-            PreparedStatement(db, statement.arg(marks(count))).execute(values);
+            PreparedStatement(db, statement.arg(SqlMarks(count))).execute(values);
             continue;
         }
         if (!full)
-            full.emplace(db, statement.arg(marks(Slice)));
+            full.emplace(db, statement.arg(SqlMarks(Slice)));
         full->execute(values);
     }
 }
